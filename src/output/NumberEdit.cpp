@@ -17,10 +17,37 @@ const QRegularExpression& numberPattern()
 
 } // namespace
 
+// What may be typed, and the text last shown for a value the program set. A stored 3.015 is then a
+// valid starting text, so a typed fourth decimal is refused like a typed third one would be.
+class NumberEdit::Validator : public QRegularExpressionValidator
+{
+public:
+    using QRegularExpressionValidator::QRegularExpressionValidator;
+
+    State validate(QString& input, int& position) const override
+    {
+        if (!m_shown.isEmpty() && input == m_shown)
+            return Acceptable;
+        return QRegularExpressionValidator::validate(input, position);
+    }
+
+    void setShown(const QString& shown) { m_shown = shown; }
+
+private:
+    QString m_shown;
+};
+
 NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setValidator(new QRegularExpressionValidator(numberPattern(), this));
+    m_validator = new Validator(numberPattern(), this);
+    setValidator(m_validator);
     connect(this, &QLineEdit::textChanged, this, &NumberEdit::valueChanged);
+}
+
+void NumberEdit::showText(const QString& text)
+{
+    m_validator->setShown(text);
+    setText(text);
 }
 
 bool NumberEdit::acceptsText(const QString& text)
@@ -40,7 +67,7 @@ QVariant NumberEdit::value() const
 
 void NumberEdit::setValue(const QVariant& value)
 {
-    setText(value.isValid() && !value.isNull() ? VariantToText(value.toDouble()) : QString());
+    showText(value.isValid() && !value.isNull() ? VariantToText(value.toDouble()) : QString());
 }
 
 void NumberEdit::focusOutEvent(QFocusEvent* event)
@@ -48,10 +75,10 @@ void NumberEdit::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     // Away from the keyboard the box shows its value plainly: "1.50" as 1.5, a lone sign as 0.
     if (text().isEmpty() && m_emptyShownAsZero) {
-        setText(u"0"_s);
+        showText(u"0"_s);
     } else if (!text().isEmpty()) {
         const QString plain = VariantToText(value());
         if (plain != text())
-            setText(plain);
+            showText(plain);
     }
 }
