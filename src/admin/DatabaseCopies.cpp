@@ -295,12 +295,8 @@ int DatabaseCopies::restore(const QString& backup, const QString& databasePath, 
 
 bool DatabaseCopies::isSameFile(const QString& first, const QString& second)
 {
-    struct stat a
-    {
-    };
-    struct stat b
-    {
-    };
+    struct stat a = {};
+    struct stat b = {};
     return ::stat(QFile::encodeName(first).constData(), &a) == 0 &&
            ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
