@@ -1,6 +1,7 @@
 // The program's everyday operations on a factory-sized database, each beside the bare SQL statement
-// on the same file (the lower bound for this design). Writes a Markdown table of both times and
-// their ratio.
+// on the same store (the lower bound for this design), on the file and, when one is named, on a
+// server holding the same rows. Writes a Markdown table of the times and their ratios.
+#include "BareStatements.h"
 #include "Clock.h"
 #include "Condition.h"
 #include "DataGrid.h"
@@ -18,6 +19,7 @@
 #include "ShareDM.h"
 #include "ShareDMUnit.h"
 #include "SpreadsheetExport.h"
+#include "StoreChoice.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -31,7 +33,7 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <sqlite3.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +50,8 @@ struct Figure
     double program;
     double bare;
     QString note;
+    // A rate, where more is better: its ratio is bare over program, so that above 1 is slower.
+    bool rate = false;
 };
 
 template <typename Work> double medianMs(int runs, Work&& work)
@@ -62,69 +66,6 @@ template <typename Work> double medianMs(int runs, Work&& work)
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
-
-// The bare statement: prepared, bound and stepped to its end on a connection of its own, every
-// column of every row read once.
-class Bare
-{
-public:
-    explicit Bare(const QString& path)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
-            SQLITE_OK)
-            qFatal("cannot open %s", qPrintable(path));
-    }
-    ~Bare() { sqlite3_close(m_db); }
-
-    int run(const QString& sql, const QVariantList& params = {})
-    {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
-            qFatal("bare statement failed: %s", sqlite3_errmsg(m_db));
-        QList<QByteArray> texts;
-        for (int i = 0; i < params.size(); ++i) {
-            const QVariant& value = params[i];
-            if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
-                sqlite3_bind_int64(statement, i + 1, value.toLongLong());
-            } else if (value.typeId() == QMetaType::Double) {
-                sqlite3_bind_double(statement, i + 1, value.toDouble());
-            } else {
-                texts << (value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
-                                                             : value.toString())
-                             .toUtf8();
-                sqlite3_bind_text(statement, i + 1, texts.last().constData(), -1, SQLITE_STATIC);
-            }
-        }
-        int rows = 0;
-        int step;
-        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-            for (int column = 0; column < sqlite3_column_count(statement); ++column)
-                sqlite3_column_text(statement, column);
-            ++rows;
-        }
-        if (step != SQLITE_DONE)
-            qFatal("bare statement failed: %s", sqlite3_errmsg(m_db));
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-    // The numbers of a statement's single row.
-    QList<double> numbers(const QString& sql)
-    {
-        sqlite3_stmt* statement = nullptr;
-        QList<double> values;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK ||
-            sqlite3_step(statement) != SQLITE_ROW)
-            qFatal("bare statement failed: %s", sqlite3_errmsg(m_db));
-        for (int column = 0; column < sqlite3_column_count(statement); ++column)
-            values << sqlite3_column_double(statement, column);
-        sqlite3_finalize(statement);
-        return values;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
 
 // The search filter for one worker's, or every worker's, entries from start to the last day.
 Condition entriesFrom(const QDate& start, const QString& worker = AllChoice)
@@ -200,16 +141,29 @@ double exportList(TQirvofrm& form)
     return clock.nsecsElapsed() / 1e6;
 }
 
+bool isServer(const QString& store)
+{
+    return store.startsWith(u"postgresql://"_s);
+}
+
+// Points the program at the store; the file's folder is the program folder otherwise too.
+void useStore(const QString& store)
+{
+    StoreChoice::setServer(isServer(store) ? std::optional(ServerAddress::parse(store)) : std::nullopt);
+    if (!isServer(store))
+        SetAppDirForTesting(QFileInfo(store).absolutePath());
+}
+
 // Run in a child process of its own, so that its peak memory is the listing's alone.
-int measureMemory(const QString& mode, const QString& path, const QDate& start)
+int measureMemory(const QString& mode, const QString& store, const QDate& start)
 {
     const Condition filter = entriesFrom(start);
     int rows = 0;
     if (mode == u"bare") {
-        rows = Bare(path).run(SearchResultSql(filter), filter.params);
+        rows = BareStatements::open(store)->run(SearchResultSql(filter), filter.params);
     } else {
+        useStore(store);
         TShareDM shareDM;
-        SetAppDirForTesting(QFileInfo(path).absolutePath());
         const auto form = startProgram();
         form->show();
         form->OpenSearchResult(filter);
@@ -224,11 +178,11 @@ int measureMemory(const QString& mode, const QString& path, const QDate& start)
     return 0;
 }
 
-std::pair<int, double> childPeak(const QString& mode, const QString& path, const QDate& start)
+std::pair<int, double> childPeak(const QString& mode, const QString& store, const QDate& start)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
-                {u"--memory"_s, mode, path, start.toString(Qt::ISODate)});
+                {u"--memory"_s, mode, store, start.toString(Qt::ISODate)});
     child.waitForFinished(-1);
     const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
     if (words.size() != 2)
@@ -236,23 +190,119 @@ std::pair<int, double> childPeak(const QString& mode, const QString& path, const
     return {words[0].toInt(), words[1].toLong() / 1024.0};
 }
 
-} // namespace
+// Concurrent clients: each saves entries for workers of its own, on the days after the last one.
+constexpr int Clients = 8;
+constexpr int WorkersPerClient = 250;
+constexpr int EntriesPerClient = 500;
 
-int main(int argc, char** argv)
+EntryFields clientEntry(const QStringList& workers, int client, int entry)
 {
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 5 && args[1] == u"--memory")
-        return measureMemory(args[2], args[3], QDate::fromString(args[4], Qt::ISODate));
-    if (args.size() != 3) {
-        QTextStream(stderr) << "usage: bench_factory DATABASE RESULTS.md\n";
-        return 2;
+    return EntryFields{u"C%1-%2"_s.arg(client).arg(entry),
+                       workers.at(client * WorkersPerClient + entry % WorkersPerClient),
+                       1,
+                       0.5,
+                       10,
+                       5,
+                       LastDay.addDays(1 + entry / WorkersPerClient),
+                       QString()};
+}
+
+// One workstation of the concurrent figure, a program of its own: says "ready" once started,
+// saves its entries as the entry form does when told to go, and says how many it saved.
+int saveAsClient(const QString& store, int client, int entries)
+{
+    useStore(store);
+    TShareDM shareDM;
+    const auto form = startProgram();
+    const QStringList workers = allWorkers();
+    QTextStream out(stdout);
+    out << "ready" << Qt::endl;
+    QTextStream(stdin).readLine();
+    int saved = 0;
+    for (int entry = 0; entry < entries; ++entry)
+        saved += EntryStore::addIfDayFree(clientEntry(workers, client, entry)) ? 1 : 0;
+    out << saved << Qt::endl;
+    return 0;
+}
+
+// Entries per second of eight workstations saving at once; the bare partner is eight
+// connections inserting the same rows. Every entry must be there afterwards.
+Figure concurrentSaves(const QString& store, const QStringList& workers)
+{
+    const auto countNew = [] {
+        Query& count = ShareDM->ADOQueryTemp1;
+        OpenQuery(count, u"select count(*) from RecordTable where RecordRecordDate>?"_s, {LastDay});
+        return count.value(0, 0).toInt();
+    };
+    const auto removeNew = [] {
+        ExecSQLText(ShareDM->ADOQueryTemp1, u"delete from RecordTable where RecordRecordDate>?"_s, {LastDay});
+    };
+    const int expected = Clients * EntriesPerClient;
+
+    std::vector<std::unique_ptr<QProcess>> clients;
+    for (int client = 0; client < Clients; ++client) {
+        clients.push_back(std::make_unique<QProcess>());
+        clients.back()->start(
+            QCoreApplication::applicationFilePath(),
+            {u"--client"_s, store, QString::number(client), QString::number(EntriesPerClient)});
     }
-    const QString path = QFileInfo(args[1]).absoluteFilePath();
-    Clock::setToday(LastDay);
-    SetAppDirForTesting(QFileInfo(path).absolutePath());
+    for (const auto& client : clients)
+        while (!client->canReadLine())
+            if (!client->waitForReadyRead(60000))
+                qFatal("a client did not start: %s", client->readAllStandardError().constData());
+    QElapsedTimer clock;
+    clock.start();
+    for (const auto& client : clients) {
+        client->readLine();
+        client->write("go\n");
+    }
+    int saved = 0;
+    for (const auto& client : clients) {
+        client->waitForFinished(-1);
+        saved += client->readAllStandardOutput().trimmed().toInt();
+    }
+    const double programRate = expected / (clock.nsecsElapsed() / 1e9);
+    if (saved != expected || countNew() != expected)
+        qFatal("%d of %d concurrent entries saved, %d found", saved, expected, countNew());
+    removeNew();
+
+    const QString insert = u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordPrice, "
+                           u"RecordNumber, RecordSum, RecordRecordDate, RecordSystemDate, RecordRemark) "
+                           u"values (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+    std::vector<std::unique_ptr<BareStatements>> connections;
+    for (int client = 0; client < Clients; ++client)
+        connections.push_back(BareStatements::open(store));
+    clock.restart();
+    {
+        std::vector<std::jthread> threads;
+        for (int client = 0; client < Clients; ++client)
+            threads.emplace_back([&, client] {
+                for (int entry = 0; entry < EntriesPerClient; ++entry) {
+                    const EntryFields fields = clientEntry(workers, client, entry);
+                    connections[client]->run(insert, {fields.serial, fields.user, fields.counter,
+                                                      fields.price, fields.number, fields.amount, fields.date,
+                                                      fields.date, fields.remark});
+                }
+            });
+    }
+    const double bareRate = expected / (clock.nsecsElapsed() / 1e9);
+    if (countNew() != expected)
+        qFatal("bare concurrent entries lost");
+    removeNew();
+    return Figure{u"8 workstations saving entries at once"_s,
+                  u"/s"_s,
+                  programRate,
+                  bareRate,
+                  u"entries per second, %1 saved, none lost"_s.arg(expected),
+                  true};
+}
+
+// Every figure of one store: the file's path or a server's address.
+QList<Figure> measure(const QString& store)
+{
+    useStore(store);
     QList<Figure> figures;
-    Bare bare(path);
+    const auto bare = BareStatements::open(store);
 
     {
         const double program = medianMs(5, [] {
@@ -267,10 +317,7 @@ int main(int argc, char** argv)
             if (!reached)
                 qFatal("the login was not reached");
         });
-        const double lower = medianMs(5, [&] {
-            Bare fresh(path);
-            fresh.run(u"select * from Power"_s);
-        });
+        const double lower = medianMs(5, [&] { BareStatements::open(store)->run(u"select * from Power"_s); });
         figures << Figure{u"start-up to the login window"_s, u"ms"_s, program, lower,
                           u"open the file and read the accounts"_s};
     }
@@ -285,21 +332,21 @@ int main(int argc, char** argv)
         int day = 0;
         const double program =
             medianMs(9, [&] { form->dtRecord->setDate(LastDay.addDays(-2 * (++day % 2))); });
-        const double lower = medianMs(9, [&] { bare.run(DayListSql(), {LastDay}); });
+        const double lower = medianMs(9, [&] { bare->run(DayListSql(), {LastDay}); });
         figures << Figure{u"open the day list"_s, u"ms"_s, program, lower,
                           u"%1 rows"_s.arg(form->ADOQueryCenter->recordCount())};
     }
     {
         const Condition filter = entriesFrom(YearStart, workers.at(1234));
         const double program = medianMs(9, [&] { form->OpenSearchResult(filter); });
-        const double lower = medianMs(9, [&] { bare.run(SearchResultSql(filter), filter.params); });
+        const double lower = medianMs(9, [&] { bare->run(SearchResultSql(filter), filter.params); });
         figures << Figure{u"search one worker over a year"_s, u"ms"_s, program, lower,
                           u"%1 rows"_s.arg(form->ADOQueryCenter->recordCount())};
     }
     {
         const Condition filter = entriesFrom(YearStart);
         const double program = medianMs(3, [&] { form->OpenStatistics(filter); });
-        const double lower = medianMs(3, [&] { bare.run(StatisticsSql(filter), filter.params); });
+        const double lower = medianMs(3, [&] { bare->run(StatisticsSql(filter), filter.params); });
         figures << Figure{u"per-worker statistics of a year"_s, u"ms"_s, program, lower,
                           u"%1 workers"_s.arg(form->ADOQueryStat->recordCount())};
     }
@@ -311,8 +358,8 @@ int main(int argc, char** argv)
             form->RefreshPayrollList();
         });
         const double lower = medianMs(3, [&] {
-            bare.run(PayrollGenerator::computationSql(),
-                     PayrollGenerator::computationParams(workers, start, LastDay));
+            bare->run(PayrollGenerator::computationSql(),
+                      PayrollGenerator::computationParams(workers, start, LastDay));
         });
         figures << Figure{name, u"ms"_s, program, lower,
                           u"%1 rows written"_s.arg(form->ADOQueryPayfor->recordCount())};
@@ -336,7 +383,7 @@ int main(int argc, char** argv)
         });
         const double lower = medianMs(21, [&] {
             const EntryFields fields = entry();
-            bare.run(
+            bare->run(
                 u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordPrice, "
                 u"RecordNumber, "
                 u"RecordSum, RecordRecordDate, RecordSystemDate, RecordRemark) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
@@ -347,14 +394,15 @@ int main(int argc, char** argv)
         figures << Figure{u"save one entry"_s, u"ms"_s, program, lower,
                           u"checks, the day check and insert as one step, committed"_s};
     }
+    figures << concurrentSaves(store, workers);
     {
         // 查找 over every entry: the list shows with its footers, which must be the database's own.
         const QString totals =
             u"select count(*), total(RecordNumber), total(RecordSum) from RecordTable,[Counter] "
             u"where RecordCounter=CounterIndex"_s;
         const double program = medianMs(3, [&] { form->OpenSearchResult(Condition()); });
-        const double lower = medianMs(3, [&] { bare.numbers(totals); });
-        const QList<double> expected = bare.numbers(totals);
+        const double lower = medianMs(3, [&] { bare->numbers(totals); });
+        const QList<double> expected = bare->numbers(totals);
         const QStringList footers = form->DBGridEh3->footerTexts();
         if (footers.value(0) != QString::number(qint64(expected[0])) ||
             footers.value(7) != FooterAggregates::formatSum(expected[1]) ||
@@ -377,9 +425,9 @@ int main(int argc, char** argv)
         jump = 0;
         const double read = medianMs(9, [&] {
             const int first = (++jump * 104729) % (rows - 256);
-            bare.run(u"select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordIndex "
-                     u"between ? and ?"_s,
-                     {first, first + 255});
+            bare->run(u"select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordIndex "
+                      u"between ? and ?"_s,
+                      {first, first + 255});
         });
         figures << Figure{u"jump to a far row of every entry"_s, u"ms"_s, scroll, read,
                           u"reads its page of 256 rows; bare: 256 joined rows by key"_s};
@@ -393,15 +441,15 @@ int main(int argc, char** argv)
          {std::pair{u"peak memory, a 100,000-row search result listed"_s, fiftyDays},
           std::pair{u"peak memory, a year's search result listed"_s, YearStart},
           std::pair{u"peak memory, every entry listed"_s, QDate(1900, 1, 1)}}) {
-        const auto [rows, program] = childPeak(u"program"_s, path, start);
-        const double lower = childPeak(u"bare"_s, path, start).second;
+        const auto [rows, program] = childPeak(u"program"_s, store, start);
+        const double lower = childPeak(u"bare"_s, store, start).second;
         figures << Figure{name, u"MB"_s, program, lower, u"%1 rows; whole process"_s.arg(rows)};
     }
     {
         const Condition filter = entriesFrom(fiftyDays);
         form->OpenSearchResult(filter);
         const auto [shown, written] = printList(*form, 3);
-        const double lower = medianMs(1, [&] { bare.run(SearchResultSql(filter), filter.params); });
+        const double lower = medianMs(1, [&] { bare->run(SearchResultSql(filter), filter.params); });
         const int rows = form->ADOQueryCenter->recordCount();
         figures << Figure{u"打印列表, preview showing its first page"_s, u"ms"_s, shown, lower,
                           u"%1 rows prepared; bare: their select"_s.arg(rows)};
@@ -409,23 +457,59 @@ int main(int argc, char** argv)
                           u"%1 rows; bare: their select"_s.arg(rows)};
         figures << Figure{u"export of a 100,000-row list to a workbook"_s, u"ms"_s, exportList(*form), lower,
                           u"%1 rows; bare: their select"_s.arg(rows)};
-        const auto [exported, exportPeak] = childPeak(u"export"_s, path, fiftyDays);
+        const auto [exported, exportPeak] = childPeak(u"export"_s, store, fiftyDays);
         figures << Figure{u"peak memory, export of a 100,000-row list"_s, u"MB"_s, exportPeak,
-                          childPeak(u"bare"_s, path, fiftyDays).second,
+                          childPeak(u"bare"_s, store, fiftyDays).second,
                           u"%1 rows; whole process"_s.arg(exported)};
-        const auto [printed, peak] = childPeak(u"print"_s, path, fiftyDays);
+        const auto [printed, peak] = childPeak(u"print"_s, store, fiftyDays);
         figures << Figure{u"peak memory, 打印列表 of a 100,000-row list"_s, u"MB"_s, peak,
-                          childPeak(u"bare"_s, path, fiftyDays).second,
+                          childPeak(u"bare"_s, store, fiftyDays).second,
                           u"%1 rows prepared, previewed and saved; whole process"_s.arg(printed)};
     }
 
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == u"--memory")
+        return measureMemory(args[2], args[3], QDate::fromString(args[4], Qt::ISODate));
+    if (args.size() == 5 && args[1] == u"--client")
+        return saveAsClient(args[2], args[3].toInt(), args[4].toInt());
+    if (args.size() != 3 && args.size() != 4) {
+        QTextStream(stderr) << "usage: bench_factory DATABASE RESULTS.md [SERVER-URL]\n";
+        return 2;
+    }
+    Clock::setToday(LastDay);
+    const QList<Figure> file = measure(QFileInfo(args[1]).absoluteFilePath());
+    const QList<Figure> server = args.size() == 4 ? measure(args[3]) : QList<Figure>();
+
+    const auto shown = [](const Figure* figure, double Figure::*value) {
+        return figure ? QString::number(figure->*value, 'f', 1) + u' ' + figure->unit : u"—"_s;
+    };
+    const auto ratio = [](const Figure* figure) {
+        if (!figure)
+            return u"—"_s;
+        return QString::number(figure->rate ? figure->bare / figure->program : figure->program / figure->bare,
+                               'f', 2);
+    };
     QString table;
     QTextStream out(&table);
-    out << "| operation | program | bare SQL | ratio | note |\n|---|---:|---:|---:|---|\n";
-    for (const Figure& figure : figures)
-        out << "| " << figure.operation << " | " << QString::number(figure.program, 'f', 1) << ' '
-            << figure.unit << " | " << QString::number(figure.bare, 'f', 1) << ' ' << figure.unit << " | "
-            << QString::number(figure.program / figure.bare, 'f', 2) << " | " << figure.note << " |\n";
+    out << "| operation | file: program | file: bare | ratio | server: program | server: bare | ratio | note "
+           "|\n"
+           "|---|---:|---:|---:|---:|---:|---:|---|\n";
+    for (qsizetype row = 0; row < file.size(); ++row) {
+        const Figure& onFile = file[row];
+        const Figure* onServer = row < server.size() ? &server[row] : nullptr;
+        out << "| " << onFile.operation << " | " << shown(&onFile, &Figure::program) << " | "
+            << shown(&onFile, &Figure::bare) << " | " << ratio(&onFile) << " | "
+            << shown(onServer, &Figure::program) << " | " << shown(onServer, &Figure::bare) << " | "
+            << ratio(onServer) << " | " << onFile.note << " |\n";
+    }
     out.flush();
     QTextStream(stdout) << table;
     QFile results(args[2]);

@@ -99,50 +99,33 @@ PayrollGenerator::Written PayrollGenerator::generateOver(const QStringList& name
     stored.setSql(u"update  payfor set PayforEnable=False"_s);
     stored.execute();
 
-    Query& result = ShareDM->ADOQueryTemp1;
-    result.setSql(computationSql(), computationParams(names, start, end));
-    result.open();
-
-    const int rows = result.recordCount();
-    if (rows > 0) {
-        // The stored rows in the table's order take the new rows one by one; one prepared statement
-        // each for overwriting and appending keeps thousands of rows from costing thousands of plans.
-        stored.setSql(u"select PayforIndex from payfor"_s);
-        stored.open();
-        QSqlQuery overwrite =
-            prepare(u"update Payfor set PayforEnable=True, payforUser=?, payforStartDate=?, "
-                    u"payforEndDate=?, payforBase=?, payforjli=?, payforcfa=?, payforjjian=?, "
-                    u"payforSum=? where PayforIndex=?"_s);
-        QSqlQuery append =
-            prepare(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, "
-                    u"payforBase, payforjli, payforcfa, payforjjian, payforSum) "
-                    u"values (True, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
-        const int user = result.fieldIndex(u"UserName"_s);
-        const int base = result.fieldIndex(u"UserBase"_s);
-        const int rewards = result.fieldIndex(u"jliSum"_s);
-        const int punishments = result.fieldIndex(u"cfaSum"_s);
-        const int pieceWork = result.fieldIndex(u"jjianSum"_s);
-        const int total = result.fieldIndex(u"TotalSum"_s);
-        const QString first = start.toString(Qt::ISODate);
-        const QString last = end.toString(Qt::ISODate);
-        for (int row = 0; row < rows; ++row) {
-            const bool reuse = row < stored.recordCount();
-            QSqlQuery& write = reuse ? overwrite : append;
-            const QVariantList values{VariantToText(result.value(row, user)),
-                                      first,
-                                      last,
-                                      result.value(row, base).toDouble(),
-                                      result.value(row, rewards).toDouble(),
-                                      result.value(row, punishments).toDouble(),
-                                      result.value(row, pieceWork).toDouble(),
-                                      result.value(row, total).toDouble()};
-            for (int i = 0; i < values.size(); ++i)
-                write.bindValue(i, values[i]);
-            if (reuse)
-                write.bindValue(int(values.size()), stored.value(row, 0));
-            if (!write.exec())
-                throw QirvoError(u"写入工资记录失败：%1"_s.arg(DescribeDatabaseError(write.lastError())));
-        }
+    // The stored rows in the table's order take the new rows in the roster's name order; the rest
+    // are appended. Two statements, so a payroll of thousands of workers is not thousands of trips
+    // to a server.
+    const QString numbered = u"(select row_number() over (order by UserName) as Place, * from ("_s +
+                             computationSql() + u") as c) as n"_s;
+    const QVariantList params = QVariantList{start, end} + computationParams(names, start, end);
+    QSqlQuery overwrite = prepare(
+        u"update Payfor set PayforEnable=True, payforUser=n.UserName, payforStartDate=?, payforEndDate=?, "
+        u"payforBase=ifnull(n.UserBase, 0) + 0.0, payforjli=n.jliSum, payforcfa=n.cfaSum, "
+        u"payforjjian=n.jjianSum, payforSum=n.TotalSum from "_s +
+        numbered +
+        u", (select row_number() over (order by PayforIndex) as Place, PayforIndex as Stored from Payfor) as "
+        u"s "
+        u"where n.Place = s.Place and Payfor.PayforIndex = s.Stored"_s);
+    QSqlQuery append =
+        prepare(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforBase, "
+                u"payforjli, payforcfa, payforjjian, payforSum) select True, UserName, ?, ?, "
+                u"ifnull(UserBase, 0) + 0.0, "
+                u"jliSum, cfaSum, jjianSum, TotalSum from "_s +
+                numbered + u" where Place > (select count(*) from Payfor) order by Place"_s);
+    int rows = 0;
+    for (QSqlQuery* write : {&overwrite, &append}) {
+        for (int i = 0; i < params.size(); ++i)
+            write->bindValue(i, params[i]);
+        if (!write->exec())
+            throw QirvoError(u"写入工资记录失败：%1"_s.arg(DescribeDatabaseError(write->lastError())));
+        rows += write->numRowsAffected();
     }
     transaction.commit();
     written.rows = rows;
