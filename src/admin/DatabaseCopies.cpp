@@ -1,8 +1,11 @@
 #include "DatabaseCopies.h"
 
+#include "ChangeLog.h"
 #include "Connection.h"
 #include "DatabaseFile.h"
 #include "QirvoError.h"
+#include "Schema.h"
+#include "ScratchConnection.h"
 #include "SqlFunctions.h"
 
 #include <QDateTime>
@@ -280,13 +283,28 @@ QString DatabaseCopies::upgradeCopyName(const QString& databasePath, const QDate
     return info.absolutePath() + u"/Qirvo升级前备份"_s + now.toString(u"yyyyMMdd-HHmmss"_s) + u".mdb"_s;
 }
 
-int DatabaseCopies::restore(const QString& backup, const QString& databasePath, const QDateTime& now)
+void DatabaseCopies::upgradeCopy(const QString& path)
+{
+    const ScratchConnection copy(path);
+    // The backup itself is the copy of the file as it was.
+    Schema::upgrade(copy.database(), [] {});
+}
+
+int DatabaseCopies::restore(const QString& backup, const QString& databasePath, const QDateTime& now,
+                            const QString& account)
 {
     TemporaryFile incoming(databasePath, databasePath);
     if (incoming.error())
         return incoming.error();
     if (const int error = copyBytes(backup, incoming.path()))
         return error;
+    const QString incomingPath = QFile::decodeName(incoming.path());
+    upgradeCopy(incomingPath);
+    {
+        const ScratchConnection restored(incomingPath);
+        ChangeLog::writeAction(restored.database(), SqlDialect(), account, u"恢复数据"_s,
+                               u"从 %1 恢复"_s.arg(QDir::toNativeSeparators(backup)));
+    }
     if (QFile::exists(databasePath)) {
         TemporaryFile safety(databasePath, databasePath);
         if (safety.error())

@@ -30,9 +30,14 @@ public:
     static void examineBackup(const QString& path);
 
     // Puts the backup in place of the closed database file, keeping the replaced file beside it
-    // under safetyCopyName(). Returns 0, or the system error number of the failure; the database
-    // file is then as it was.
-    static int restore(const QString& backup, const QString& databasePath, const QDateTime& now);
+    // under safetyCopyName(). Before that, the copy that goes in place is brought to the newest
+    // version (the backup itself stays as it was) and gets the restore's log line for the account.
+    // Returns 0, or the system error number of the failure; the database file is then as it was.
+    // Throws QirvoError, with the database file as it was, when the copy cannot be upgraded.
+    static int restore(const QString& backup, const QString& databasePath, const QDateTime& now,
+                       const QString& account);
+    // Brings a copy of a backup to the newest version. Throws QirvoError.
+    static void upgradeCopy(const QString& path);
     static QString safetyCopyName(const QString& databasePath, const QDateTime& now);
     // Where the file is kept as it was before the program brings it to a newer version.
     static QString upgradeCopyName(const QString& databasePath, const QDateTime& now);

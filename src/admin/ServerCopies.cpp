@@ -1,5 +1,7 @@
 #include "ServerCopies.h"
 
+#include "ChangeLog.h"
+
 #include "Connection.h"
 #include "DatabaseCopies.h"
 #include "DatabaseErrors.h"
@@ -7,16 +9,19 @@
 #include "Schema.h"
 #include "ScratchConnection.h"
 #include "ServerSchema.h"
+#include "ShareDMUnit.h"
 #include "SqlDialect.h"
 #include "TableDefinitions.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <cstdio>
@@ -114,18 +119,31 @@ void ServerCopies::restore(Connection& server, const QString& backup, const QStr
 {
     const QString failure = u"恢复服务器上的数据失败，服务器上的数据没有任何改动"_s;
     ServerCopies::backup(server, safetyCopy);
-    const ScratchConnection file(backup);
+    // A backup of an earlier version is restored from a copy brought to the newest version.
+    QTemporaryDir upgraded;
+    const QString newest = upgraded.filePath(DatabaseFileName);
+    if (!upgraded.isValid() || !QFile::copy(backup, newest))
+        throw QirvoError(u"%1：无法复制备份文件 %2"_s.arg(failure, QDir::toNativeSeparators(backup)));
+    QFile(newest).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    DatabaseCopies::upgradeCopy(newest);
+    const ScratchConnection file(newest);
     QSqlDatabase live = server.database();
     if (!live.transaction())
         throw QirvoError(u"%1：%2"_s.arg(failure, DescribeDatabaseError(live.lastError())));
     auto undo = qScopeGuard([&] { live.rollback(); });
+    server.setLogQuiet(true);
     QSqlQuery statement(live);
-    for (const TableDefinition& table : QirvoTables()) {
-        run(statement, u"delete from "_s + Server.table(table.name), failure);
+    // The closed periods go first and come back last: rows inside them may be neither deleted
+    // nor added while they are closed.
+    const QList<TableDefinition>& tables = QirvoTables();
+    for (auto table = tables.rbegin(); table != tables.rend(); ++table)
+        run(statement, u"delete from "_s + Server.table(table->name), failure);
+    for (const TableDefinition& table : tables)
         copyRows(table, file.database(), File, live, Server, failure);
-    }
     // New rows are numbered after the restored ones.
     ServerSchema::renumberAfterKeys(live);
+    server.setLogQuiet(false);
+    ChangeLog::writeAction(u"恢复数据"_s, u"从 %1 恢复"_s.arg(QDir::toNativeSeparators(backup)));
     if (!live.commit())
         throw QirvoError(u"%1：%2"_s.arg(failure, DescribeDatabaseError(live.lastError())));
     undo.dismiss();

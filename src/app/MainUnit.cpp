@@ -1,5 +1,6 @@
 #include "MainUnit.h"
 
+#include "ChangeLog.h"
 #include "Clock.h"
 #include "DataGrid.h"
 #include "DatabaseCopies.h"
@@ -422,6 +423,7 @@ void TQirvofrm::openDatabaseFile(Connection& connection)
                                  u"数据库未作改动。请确认程序目录有足够的空间并可以写入。"_s.arg(uint(error))
                                      .arg(QDir::toNativeSeparators(upgradeCopy)));
         });
+        connection.prepareSession();
     } catch (const QirvoError&) {
         connection.close();
         throw;
@@ -453,6 +455,7 @@ TQirvofrm::StartResult TQirvofrm::FormShow()
 
     if (m_runLogin() != QDialog::Accepted)
         return StartResult::LoginCancelled;
+    connection.setAccount(LoginName);
 
     const bool mayManage = AccountMayManage(LoginName);
     if (!mayManage) {
@@ -777,6 +780,7 @@ void TQirvofrm::btn9Click()
         MessageBox::information(this, u"数据库备份失败，失败号为：%1"_s.arg(uint(error)));
         return;
     }
+    ChangeLog::writeAction(u"备份数据"_s, QDir::toNativeSeparators(target));
     MessageBox::information(this, u"恭喜您，数据库备份成功"_s);
     WriteSetting(u"SavePath"_s, QFileInfo(target).absolutePath() + u'/');
     WriteSetting(u"SaveLast"_s, QFileInfo(target).absoluteFilePath());
@@ -816,7 +820,15 @@ void TQirvofrm::btn10Click()
     }
     const QString databasePath = DatabasePath();
     connection.close();
-    if (const int error = DatabaseCopies::restore(backup, databasePath, QDateTime::currentDateTime())) {
+    int error = 0;
+    try {
+        error =
+            DatabaseCopies::restore(backup, databasePath, QDateTime::currentDateTime(), connection.account());
+    } catch (const QirvoError&) {
+        connection.open();
+        throw;
+    }
+    if (error) {
         MessageBox::information(this, u"数据库恢复失败，失败号为：%1"_s.arg(uint(error)));
         // The database file is unchanged; the program goes on working on it.
         connection.open();

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "ChangeLogSchema.h"
 #include "DatabaseErrors.h"
 #include "DatabaseFile.h"
 #include "QirvoError.h"
@@ -97,7 +98,8 @@ void Connection::openServer()
         if (!searchPath.exec(u"set search_path = public, pg_catalog"_s))
             throw QirvoError(
                 u"无法连接数据库服务器 %1：\n%2"_s.arg(m_server->shown(), searchPath.lastError().text()));
-        ServerSchema::check(db, m_server->shown());
+        ServerSchema::checkAndUpgrade(db, m_server->shown());
+        prepareSession();
     } catch (...) {
         close();
         throw;
@@ -123,6 +125,7 @@ void Connection::openFile()
     registerFunctions();
     try {
         checkNotLocked();
+        prepareSession();
     } catch (...) {
         close();
         throw;
@@ -196,6 +199,48 @@ void Connection::reconnectIfLost()
     } catch (const QirvoError&) {
         // The server is still away; the next action fails with its own message and tries again.
     }
+}
+
+void Connection::runSession(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery statement(database());
+    statement.prepare(sql);
+    for (const QVariant& value : values)
+        statement.addBindValue(value);
+    if (!statement.exec())
+        throw QirvoError(u"无法准备操作日志：%1"_s.arg(DescribeDatabaseError(statement.lastError())));
+}
+
+void Connection::setAccount(const QString& account)
+{
+    m_account = account;
+    prepareSession();
+}
+
+void Connection::prepareSession()
+{
+    if (m_server) {
+        runSession(u"select set_config('qirvo.account', ?, false)"_s, {m_account});
+        return;
+    }
+    // A file of an earlier version gets its log with the upgrade, and this again after it.
+    QSqlQuery hasLog(database());
+    if (!hasLog.exec(u"select count(*) from sqlite_master where type='table' and name='ChangeLog'"_s) ||
+        !hasLog.next())
+        throw QirvoError(u"无法准备操作日志：%1"_s.arg(DescribeDatabaseError(hasLog.lastError())));
+    if (hasLog.value(0).toInt() > 0) {
+        for (const QString& statement : ChangeLogSchema::fileSession())
+            runSession(statement);
+        runSession(u"update qirvo_session set Account=?, Quiet=0"_s, {m_account});
+    }
+}
+
+void Connection::setLogQuiet(bool quiet)
+{
+    if (m_server)
+        runSession(u"select set_config('qirvo.quiet', ?, true)"_s, {quiet ? u"1"_s : QString()});
+    else
+        runSession(u"update qirvo_session set Quiet=?"_s, {quiet ? 1 : 0});
 }
 
 void Connection::claim(const QString& name)

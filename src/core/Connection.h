@@ -47,6 +47,17 @@ public:
     // The server has named locks; the file has one write lock for every claim. Throws QirvoError.
     void claim(const QString& name);
 
+    // The login account the change log names, kept for every later (re)connection. Throws QirvoError.
+    void setAccount(const QString& account);
+    const QString& account() const { return m_account; }
+    // Makes the file connection's part of the change log (see ChangeLogSchema) once its schema has
+    // it; the server's is part of the schema. Throws QirvoError.
+    void prepareSession();
+    // Inside a transaction, for writes that log one line for the whole (payroll generation,
+    // restore): rows written while quiet are not logged one by one. Quiet ends with a rollback;
+    // before a commit, set it back to false. Throws QirvoError.
+    void setLogQuiet(bool quiet);
+
     // Column names of a table, as the table declares them.
     const QStringList& tableColumns(const QString& table);
 
@@ -55,9 +66,11 @@ private:
     void openServer();
     void registerFunctions();
     void checkNotLocked();
+    void runSession(const QString& sql, const QVariantList& values = {});
 
     QString m_name;
     QString m_connectionString;
+    QString m_account;
     std::optional<ServerAddress> m_server;
     SqlDialect m_dialect;
     QHash<QString, QStringList> m_tableColumns;

@@ -1,5 +1,9 @@
 #include "DatabaseErrors.h"
 
+#include "ChangeLogSchema.h"
+#include "ClosedPeriods.h"
+#include "QirvoError.h"
+
 #include <QSqlError>
 
 #include <optional>
@@ -32,10 +36,29 @@ std::optional<DatabaseFailure> serverFailure(const QSqlError& error)
     return DatabaseFailure::Other;
 }
 
+QString closedPeriodRefusal()
+{
+    QString refusal = u"这条记录的日期在已结账的时间段内，不能新增、修改或删除。"
+                      u"如确需修改，请管理员在“工资统计”中反结账。"_s;
+    // The periods are named when they can be read; a server transaction the refusal aborted
+    // cannot read them, and the refusal stands without them.
+    try {
+        QStringList shown;
+        for (const ClosedPeriod& period : ClosedPeriods::all())
+            shown << period.shown();
+        if (!shown.isEmpty())
+            refusal += u"\n已结账的时间段：\n"_s + shown.mid(0, 3).join(u'\n');
+    } catch (const QirvoError&) {
+    }
+    return refusal;
+}
+
 } // namespace
 
 DatabaseFailure ClassifyDatabaseError(const QSqlError& error)
 {
+    if (error.text().contains(ChangeLogSchema::ClosedPeriodMarker))
+        return DatabaseFailure::ClosedPeriod;
     if (const std::optional<DatabaseFailure> onServer = serverFailure(error))
         return *onServer;
     bool numeric = false;
@@ -87,6 +110,8 @@ QString DescribeDatabaseError(const QSqlError& error)
         meaning = u"与数据库服务器的连接已中断（服务器重新启动或网络断开），刚才的操作没有完成。"
                   u"已保存的数据不受影响；本软件会重新连接，请稍后再操作一次。"_s;
         break;
+    case DatabaseFailure::ClosedPeriod:
+        return closedPeriodRefusal();
     case DatabaseFailure::Other:
         return original;
     }

@@ -5,7 +5,8 @@
 class QSqlError;
 
 // What a failed database step means for the clerk.
-enum class DatabaseFailure { Busy, ReadOnly, Full, Damaged, Io, Lost, Other };
+// ClosedPeriod: the database refused a change inside a closed pay period.
+enum class DatabaseFailure { Busy, ReadOnly, Full, Damaged, Io, Lost, ClosedPeriod, Other };
 
 DatabaseFailure ClassifyDatabaseError(const QSqlError& error);
 

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "ChangeLogSchema.h"
 #include "DatabaseFile.h"
 #include "QirvoError.h"
 #include "ScratchConnection.h"
@@ -39,6 +40,15 @@ struct Upgrade
     QStringList statements;
 };
 
+QStringList tablesSince(int version)
+{
+    QStringList statements;
+    for (const TableDefinition& table : QirvoTables())
+        if (table.since == version)
+            statements << FileCreateStatement(table);
+    return statements;
+}
+
 const QList<Upgrade>& upgrades()
 {
     static const QList<Upgrade> steps{
@@ -54,6 +64,9 @@ const QList<Upgrade>& upgrades()
           u"RecordCounter, "
           u"RecordNumber, RecordSum)"_s,
           u"analyze"_s}},
+        // Closed pay periods and the change log; the database refuses changes inside a closed period.
+        {3, tablesSince(3) + QStringList{u"create index ChangeLogByTime on ChangeLog (LogTime, LogIndex)"_s} +
+                ChangeLogSchema::fileGuards()},
     };
     return steps;
 }
@@ -80,8 +93,8 @@ void writeDatabase(const QString& path)
     run(query, u"pragma application_id = %1"_s.arg(QirvoApplicationId));
     db.transaction();
     run(query, u"pragma user_version = 1"_s);
-    for (const TableDefinition& table : QirvoTables())
-        run(query, FileCreateStatement(table));
+    for (const QString& statement : tablesSince(1))
+        run(query, statement);
     for (const char16_t* statement : FirstIndexes)
         run(query, QString::fromUtf16(statement));
     for (const Upgrade& step : upgrades())
@@ -95,7 +108,7 @@ void writeDatabase(const QString& path)
 
 } // namespace
 
-const int Schema::CurrentVersion = 2;
+const int Schema::CurrentVersion = 3;
 
 void Schema::addDeliveredAccounts(const QSqlDatabase& database, const QString& powerTable)
 {

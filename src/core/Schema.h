@@ -6,7 +6,7 @@
 
 #include <functional>
 
-// The delivered database: its eight tables, the indexes the lists need, and the login accounts.
+// The delivered database: its tables, the indexes the lists need, and the login accounts.
 // Only the build tool and the tests create databases; the program itself alters a file only to
 // bring it to the newest version (its user_version), never its rows.
 class Schema

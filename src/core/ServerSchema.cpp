@@ -1,5 +1,6 @@
 #include "ServerSchema.h"
 
+#include "ChangeLogSchema.h"
 #include "QirvoError.h"
 #include "Schema.h"
 #include "ServerAddress.h"
@@ -62,6 +63,48 @@ const char16_t* const Indexes[] = {
     u"create index payforbyenable on \"payfor\" (payforenable)",
 };
 
+// The first server databases were of version 2; the steps from there on, as on the file.
+constexpr int FirstServerVersion = 2;
+
+struct Upgrade
+{
+    int version;
+    QStringList statements;
+};
+
+QStringList tablesSince(int version)
+{
+    QStringList statements;
+    for (const TableDefinition& table : QirvoTables())
+        if (table.since == version)
+            statements << ServerCreateStatement(table);
+    return statements;
+}
+
+const QList<Upgrade>& upgrades()
+{
+    static const QList<Upgrade> steps{
+        {3,
+         tablesSince(3) +
+             QStringList{
+                 u"create index changelogbytime on \"changelog\" (logtime, logindex)"_s,
+                 // The names that have entries, kept by the server: the search finds the names
+                 // containing a text among a few thousand instead of walking a million entries.
+                 u"create table qirvo_entry_names (name citext primary key)"_s,
+                 uR"(create function qirvo_entry_name() returns trigger language plpgsql as $$
+begin
+  insert into qirvo_entry_names (name) values (new.recorduser) on conflict do nothing;
+  return null;
+end $$)"_s,
+                 u"create trigger qirvo_entry_name after insert or update of recorduser on \"recordtable\" "
+                 u"for each row when (new.recorduser is not null) execute function qirvo_entry_name()"_s,
+                 u"insert into qirvo_entry_names select distinct recorduser from \"recordtable\" "
+                 u"where recorduser is not null"_s} +
+             ChangeLogSchema::serverGuards() + ChangeLogSchema::serverLogTriggers()},
+    };
+    return steps;
+}
+
 void run(QSqlQuery& query, const QString& sql)
 {
     if (!query.exec(sql))
@@ -92,7 +135,8 @@ void ServerSchema::create(const QSqlDatabase& database)
         for (const char16_t* statement : Functions)
             run(query, QString::fromUtf16(statement));
         for (const TableDefinition& table : QirvoTables())
-            run(query, ServerCreateStatement(table));
+            if (table.since <= FirstServerVersion)
+                run(query, ServerCreateStatement(table));
         for (const char16_t* statement : Indexes)
             run(query, QString::fromUtf16(statement));
         Schema::addDeliveredAccounts(db, ServerTableName(u"Power"_s));
@@ -101,6 +145,9 @@ void ServerSchema::create(const QSqlDatabase& database)
         query.addBindValue(Schema::CurrentVersion);
         if (!query.exec())
             throw QirvoError(u"建立数据库失败：%1"_s.arg(query.lastError().text()));
+        for (const Upgrade& step : upgrades())
+            for (const QString& statement : step.statements)
+                run(query, statement);
     } catch (const QirvoError&) {
         db.rollback();
         throw;
@@ -136,7 +183,7 @@ std::optional<int> ServerSchema::versionOf(const QSqlDatabase& database)
     return query.value(0).toInt();
 }
 
-void ServerSchema::check(const QSqlDatabase& database, const QString& shownName)
+int ServerSchema::checkAndUpgrade(const QSqlDatabase& database, const QString& shownName)
 {
     const std::optional<int> version = versionOf(database);
     if (!version)
@@ -148,6 +195,33 @@ void ServerSchema::check(const QSqlDatabase& database, const QString& shownName)
                          u"本软件不能使用它。请用新版本的软件打开它。"_s.arg(shownName)
                              .arg(*version)
                              .arg(Schema::CurrentVersion));
+    if (*version == Schema::CurrentVersion)
+        return *version;
+    QSqlDatabase db = database;
+    if (!db.transaction())
+        throw QirvoError(u"无法升级服务器上的数据库 %1：%2"_s.arg(shownName, db.lastError().text()));
+    QSqlQuery query(db);
+    try {
+        // One workstation upgrades; the others wait here and then find the newest version.
+        run(query, u"lock table qirvo_schema in exclusive mode"_s);
+        const std::optional<int> locked = versionOf(db);
+        for (const Upgrade& step : upgrades())
+            if (step.version > *locked)
+                for (const QString& statement : step.statements)
+                    run(query, statement);
+        run(query, u"update qirvo_schema set version = %1 where application = 'Qirvo'"_s.arg(
+                       Schema::CurrentVersion));
+    } catch (const QirvoError& error) {
+        db.rollback();
+        throw QirvoError(
+            u"无法升级服务器上的数据库 %1，数据库未作改动：%2"_s.arg(shownName, error.message()));
+    }
+    if (!db.commit()) {
+        const QString reason = db.lastError().text();
+        db.rollback();
+        throw QirvoError(u"无法升级服务器上的数据库 %1：%2"_s.arg(shownName, reason));
+    }
+    return *version;
 }
 
 bool ServerSchema::createDatabaseIfMissing(const ServerAddress& address)

@@ -6,7 +6,7 @@
 
 class ServerAddress;
 
-// The Qirvo database on a PostgreSQL server: the same eight tables, indexes and accounts as the
+// The Qirvo database on a PostgreSQL server: the same tables, indexes and accounts as the
 // delivered file, the rounding and search functions the statements rely on, and the marker table
 // qirvo_schema that says whose database it is and of which version.
 class ServerSchema
@@ -17,8 +17,9 @@ public:
     static void create(const QSqlDatabase& database);
     // The marker's version; empty when the database carries no marker.
     static std::optional<int> versionOf(const QSqlDatabase& database);
-    // Throws QirvoError unless this is a Qirvo database this program knows.
-    static void check(const QSqlDatabase& database, const QString& shownName);
+    // Throws QirvoError unless this is a Qirvo database this program knows. One of an earlier
+    // version is brought to the newest, all steps in one transaction; returns the version it was of.
+    static int checkAndUpgrade(const QSqlDatabase& database, const QString& shownName);
     // After rows were written with their keys given: new rows are numbered after the largest key.
     // Throws QirvoError.
     static void renumberAfterKeys(const QSqlDatabase& database);

@@ -79,6 +79,17 @@ QString SqlDialect::nullSafeEquals(const QString& column) const
     return isServer() ? column + u" is not distinct from ?"_s : column + u" is ?"_s;
 }
 
+QString SqlDialect::entryNames() const
+{
+    // The file steps through the worker index one distinct name at a time; the server keeps the
+    // names in a table of their own, which a step-by-step walk there costs too much to replace.
+    if (isServer())
+        return u"select name as Name from qirvo_entry_names"_s;
+    return u"with recursive Names(Name) as (select min(RecordUser) from RecordTable union all select (select "
+           u"min(RecordUser) from RecordTable where RecordUser > Name) from Names where Name is not null) "
+           u"select Name from Names"_s;
+}
+
 QString SqlDialect::rowKey(const QString& table) const
 {
     if (!isServer())

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-// The eight tables, described once; each store writes them in its own words. Names and codes
+// The tables, described once; each store writes them in its own words. Names and codes
 // compare without letter case on both: collate nocase on the file, citext on the server.
 enum class ColumnKind {
     Key,  // the row's number, given by the database
@@ -25,6 +25,8 @@ struct TableDefinition
 {
     QString name;
     QList<ColumnDefinition> columns;
+    // The schema version that brought the table.
+    int since = 1;
 };
 
 const QList<TableDefinition>& QirvoTables();

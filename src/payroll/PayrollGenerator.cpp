@@ -1,5 +1,7 @@
 #include "PayrollGenerator.h"
 
+#include "ChangeLog.h"
+#include "ClosedPeriods.h"
 #include "DatabaseErrors.h"
 #include "QirvoError.h"
 #include "Query.h"
@@ -87,6 +89,9 @@ PayrollGenerator::Written PayrollGenerator::generateOver(const QStringList& name
     // One payroll at a time on the database: two workstations generating at once get one whole
     // result each in turn, never a mix of both.
     ShareDM->ADOConnection1.claim(u"payroll"_s);
+    ClosedPeriods::refusePayrollOver(start, end);
+    // The log holds one line for the generation, not one per row it rewrites.
+    ShareDM->ADOConnection1.setLogQuiet(true);
     Written written;
     const qint64 previous = storedVersion();
     written.version = previous + 1;
@@ -127,6 +132,10 @@ PayrollGenerator::Written PayrollGenerator::generateOver(const QStringList& name
             throw QirvoError(u"写入工资记录失败：%1"_s.arg(DescribeDatabaseError(write->lastError())));
         rows += write->numRowsAffected();
     }
+    ShareDM->ADOConnection1.setLogQuiet(false);
+    ChangeLog::writeAction(
+        u"生成工资表"_s,
+        u"%1 至 %2，%3 名员工"_s.arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate)).arg(rows));
     transaction.commit();
     written.rows = rows;
     return written;

@@ -1,5 +1,6 @@
 #include "RewardStore.h"
 
+#include "ClosedPeriods.h"
 #include "Query.h"
 #include "RowWrites.h"
 #include "ShareDM.h"
@@ -26,6 +27,20 @@ void write(Query& row, const RewardFields& fields)
     PostOrCancel(row);
 }
 
+QDate storedDay(int index)
+{
+    return QDate::fromString(
+        VariantToText(LookupFieldValue(u"jcheng"_s, u"jchengDate"_s, Condition(u"jchengIndex=?"_s, {index})))
+            .left(10),
+        Qt::ISODate);
+}
+
+void refuseIfClosed(const QDate& day)
+{
+    if (day.isValid())
+        ClosedPeriods::refuseChangeOn(day);
+}
+
 } // namespace
 
 double RewardStore::storedAmount(const RewardFields& fields)
@@ -48,12 +63,15 @@ RewardFields RewardStore::load(int index)
 
 void RewardStore::add(const RewardFields& fields)
 {
+    refuseIfClosed(fields.date);
     AppendRow(temp(), u"jcheng"_s);
     write(temp(), fields);
 }
 
 void RewardStore::change(int index, const RewardFields& fields)
 {
+    refuseIfClosed(storedDay(index));
+    refuseIfClosed(fields.date);
     EditRow(temp(), u"select * from jcheng where jchengIndex=?"_s, {index},
             u"该条奖惩已不存在，可能已被删除，修改未保存。"_s);
     write(temp(), fields);
@@ -61,6 +79,7 @@ void RewardStore::change(int index, const RewardFields& fields)
 
 void RewardStore::remove(int index)
 {
+    refuseIfClosed(storedDay(index));
     ChangeRows(temp(), u"delete from jcheng where jchengIndex=?"_s, {index}, u"删除奖惩失败"_s,
                u"该条奖惩已不存在，没有删除任何记录。"_s);
 }

@@ -1,5 +1,6 @@
 #include "EntryStore.h"
 
+#include "ClosedPeriods.h"
 #include "Connection.h"
 #include "Query.h"
 #include "Rounding.h"
@@ -40,6 +41,21 @@ void write(Query& row, const EntryFields& fields)
     row.setValue(u"RecordSystemDate"_s, fields.date);
     row.setValue(u"RecordRemark"_s, fields.remark);
     PostOrCancel(row);
+}
+
+// The day of a stored entry; an entry that is gone has none.
+QDate storedDay(int index)
+{
+    return QDate::fromString(VariantToText(LookupFieldValue(u"RecordTable"_s, u"RecordRecordDate"_s,
+                                                            Condition(u"RecordIndex=?"_s, {index})))
+                                 .left(10),
+                             Qt::ISODate);
+}
+
+void refuseIfClosed(const QDate& day)
+{
+    if (day.isValid())
+        ClosedPeriods::refuseChangeOn(day);
 }
 
 } // namespace
@@ -88,6 +104,7 @@ void EntryStore::openEntry(int index)
 
 void EntryStore::add(const EntryFields& fields)
 {
+    refuseIfClosed(fields.date);
     AppendRow(temp(), u"RecordTable"_s);
     write(temp(), fields);
 }
@@ -106,6 +123,8 @@ bool EntryStore::addIfDayFree(const EntryFields& fields)
 
 void EntryStore::change(int index, const EntryFields& fields)
 {
+    refuseIfClosed(storedDay(index));
+    refuseIfClosed(fields.date);
     EditRow(temp(), u"Select * from RecordTable where RecordIndex=?"_s, {index},
             u"该记录已不存在，可能已被删除，修改未保存。"_s);
     write(temp(), fields);
@@ -113,6 +132,7 @@ void EntryStore::change(int index, const EntryFields& fields)
 
 void EntryStore::remove(int index)
 {
+    refuseIfClosed(storedDay(index));
     ChangeRows(temp(), u"delete from RecordTable where RecordIndex=?"_s, {index}, u"删除记录失败"_s,
                u"该记录已不存在，没有删除任何记录。"_s);
 }

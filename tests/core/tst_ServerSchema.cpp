@@ -137,11 +137,11 @@ void TestServerSchema::createdDatabaseHoldsTablesAccountsAndMarker()
 {
     ServerSchema::create(m_db);
     QCOMPARE(ServerSchema::versionOf(m_db), std::optional<int>(Schema::CurrentVersion));
-    ServerSchema::check(m_db, m_name);
+    ServerSchema::checkAndUpgrade(m_db, m_name);
     QStringList expected;
     for (const TableDefinition& table : QirvoTables())
         expected << table.name.toLower();
-    expected << u"qirvo_schema"_s;
+    expected << u"qirvo_schema"_s << u"qirvo_entry_names"_s;
     expected.sort();
     QCOMPARE(scalar(u"select string_agg(tablename, ',' order by tablename) from pg_tables "
                     u"where schemaname = 'public'"_s)
@@ -198,7 +198,7 @@ void TestServerSchema::foreignOrNewerDatabaseRefused()
     QVERIFY(query.exec(u"create table orders (id integer)"_s));
     QCOMPARE(ServerSchema::versionOf(m_db), std::nullopt);
     try {
-        ServerSchema::check(m_db, m_name);
+        ServerSchema::checkAndUpgrade(m_db, m_name);
         QFAIL("a database without the marker must be refused");
     } catch (const QirvoError& error) {
         QVERIFY2(error.message().contains(u"不是本软件的数据库"_s), qPrintable(error.message()));
@@ -207,7 +207,7 @@ void TestServerSchema::foreignOrNewerDatabaseRefused()
         query.exec(u"create table qirvo_schema (application text primary key, version integer not null)"_s));
     QVERIFY(query.exec(u"insert into qirvo_schema values ('Qirvo', 99)"_s));
     try {
-        ServerSchema::check(m_db, m_name);
+        ServerSchema::checkAndUpgrade(m_db, m_name);
         QFAIL("a newer program's database must be refused");
     } catch (const QirvoError& error) {
         QVERIFY2(error.message().contains(u"更新版本"_s), qPrintable(error.message()));

@@ -223,12 +223,15 @@ void DemoDatabase::fill(const ServerAddress& server, const Size& size)
     const QString connectionName = u"qirvo-makedemo"_s;
     const auto forget = qScopeGuard([&] { QSqlDatabase::removeDatabase(connectionName); });
     QSqlDatabase db = server.open(connectionName);
-    ServerSchema::check(db, server.shown());
+    ServerSchema::checkAndUpgrade(db, server.shown());
     QSqlQuery count(db);
     if (!count.exec(u"select (select count(*) from \"recordtable\") + (select count(*) from \"user\")"_s) ||
         !count.next() || count.value(0).toInt() != 0)
         throw QirvoError(
             u"服务器上的数据库 %1 中已经有员工或计件记录，演示数据不会写进去。"_s.arg(server.shown()));
+    // Demonstration rows are not changes anybody made.
+    if (!count.exec(u"select set_config('qirvo.quiet', '1', false)"_s))
+        throw QirvoError(u"无法写入演示数据：%1"_s.arg(count.lastError().text()));
     Filler(db, SqlDialect(SqlDialect::Store::Server), size).run();
     ServerSchema::renumberAfterKeys(db);
 }

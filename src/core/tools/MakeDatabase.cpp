@@ -32,7 +32,7 @@ int makeOnServer(const QString& url)
     const auto forget = qScopeGuard([&] { QSqlDatabase::removeDatabase(connectionName); });
     const QSqlDatabase db = address.open(connectionName);
     if (ServerSchema::versionOf(db)) {
-        ServerSchema::check(db, address.shown());
+        ServerSchema::checkAndUpgrade(db, address.shown());
         QTextStream(stdout) << address.shown() << u" 已经是本软件的数据库，保持不变。\n"_s;
         return 0;
     }

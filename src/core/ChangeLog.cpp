@@ -1,0 +1,32 @@
+#include "ChangeLog.h"
+
+#include "Connection.h"
+#include "DatabaseErrors.h"
+#include "QirvoError.h"
+#include "ShareDM.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+void ChangeLog::writeAction(const QString& action, const QString& details)
+{
+    const Connection& connection = ShareDM->ADOConnection1;
+    writeAction(connection.database(), connection.dialect(), connection.account(), action, details);
+}
+
+void ChangeLog::writeAction(const QSqlDatabase& database, const SqlDialect& dialect, const QString& account,
+                            const QString& action, const QString& details)
+{
+    QSqlQuery line(database);
+    line.prepare(dialect.translate(
+        u"insert into ChangeLog (LogTime, LogAccount, LogKind, LogAction, LogTable, LogKey, LogOld, LogNew) "
+        u"values (?, ?, ?, ?, '', '', '', ?)"_s));
+    for (const QVariant& value : {QVariant(QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)),
+                                  QVariant(account), QVariant(action), QVariant(action), QVariant(details)})
+        line.addBindValue(value);
+    if (!line.exec())
+        throw QirvoError(u"无法写入操作日志：%1"_s.arg(DescribeDatabaseError(line.lastError())));
+}

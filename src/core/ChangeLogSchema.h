@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the database itself does for closed pay periods and the change log, so that no path of the
+// program can change paid work or leave a change without its log line: triggers on both stores.
+// A change inside a closed period fails with ClosedPeriodMarker; every add, change and delete of
+// the logged tables writes its line in the same statement. The account and a flag that keeps bulk
+// writes (payroll generation, restore) out of the log come from the connection's session: a
+// temporary table on the file, session settings on the server.
+namespace ChangeLogSchema {
+
+inline const QString ClosedPeriodMarker = QStringLiteral("QIRVO-CLOSED-PERIOD");
+
+struct LoggedTable
+{
+    QString table;
+    // What a clerk reads in the log's kind column.
+    QString kind;
+    // The column that names a row in the log.
+    QString keyColumn;
+};
+const QList<LoggedTable>& loggedTables();
+
+// Part of the schema, version 3.
+QStringList fileGuards();
+QStringList serverGuards();
+QStringList serverLogTriggers();
+// Each connection of the program to a file makes these for itself; they are gone with it.
+QStringList fileSession();
+
+} // namespace ChangeLogSchema

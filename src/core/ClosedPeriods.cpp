@@ -1,0 +1,119 @@
+#include "ClosedPeriods.h"
+
+#include "ChangeLog.h"
+#include "Connection.h"
+#include "DatabaseErrors.h"
+#include "QirvoError.h"
+#include "ShareDM.h"
+#include "Transaction.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QSqlQuery run(const QString& sql, const QVariantList& params = {})
+{
+    Connection& connection = ShareDM->ADOConnection1;
+    QSqlQuery statement(connection.database());
+    statement.prepare(connection.dialect().translate(sql));
+    for (const QVariant& value : params)
+        statement.addBindValue(value);
+    if (!statement.exec())
+        throw QirvoError(u"无法读写结账记录：%1"_s.arg(DescribeDatabaseError(statement.lastError())));
+    return statement;
+}
+
+QList<ClosedPeriod> periods(const QString& where, const QVariantList& params)
+{
+    QSqlQuery rows = run(u"select ClosedIndex, ClosedStart, ClosedEnd, ClosedAccount, ClosedTime from "
+                         u"ClosedPeriod "_s +
+                             where + u" order by ClosedEnd desc"_s,
+                         params);
+    QList<ClosedPeriod> found;
+    while (rows.next())
+        found << ClosedPeriod{rows.value(0).toInt(),
+                              QDate::fromString(rows.value(1).toString().left(10), Qt::ISODate),
+                              QDate::fromString(rows.value(2).toString().left(10), Qt::ISODate),
+                              rows.value(3).toString(), rows.value(4).toString()};
+    return found;
+}
+
+QString range(const QDate& start, const QDate& end)
+{
+    return u"%1 至 %2"_s.arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate));
+}
+
+} // namespace
+
+QString ClosedPeriod::shown() const
+{
+    return u"%1（%2 于 %3 结账）"_s.arg(range(start, end), account, time);
+}
+
+QList<ClosedPeriod> ClosedPeriods::all()
+{
+    return periods({}, {});
+}
+
+std::optional<ClosedPeriod> ClosedPeriods::overlapping(const QDate& start, const QDate& end)
+{
+    const QList<ClosedPeriod> found = periods(u"where ClosedStart <= ? and ClosedEnd >= ?"_s, {end, start});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+void ClosedPeriods::refuseChangeOn(const QDate& day)
+{
+    if (const std::optional<ClosedPeriod> closed = overlapping(day, day))
+        throw QirvoError(u"%1 这段时间已结账：%2。\n结账后这段时间的计件记录和奖惩不能新增、修改或删除。"
+                         u"如确需修改，请管理员在“工资统计”中反结账。"_s.arg(
+                             range(closed->start, closed->end), closed->shown()));
+}
+
+void ClosedPeriods::refusePayrollOver(const QDate& start, const QDate& end)
+{
+    if (const std::optional<ClosedPeriod> closed = overlapping(start, end))
+        throw QirvoError(
+            u"所选时间段 %1 与已结账的时间段重叠：%2。\n已结账的工资不能重新生成；"
+            u"如确需重新生成，请管理员在“工资统计”中反结账。"_s.arg(range(start, end), closed->shown()));
+}
+
+ClosedPeriod ClosedPeriods::close(const QDate& start, const QDate& end)
+{
+    if (!start.isValid() || !end.isValid() || start > end)
+        throw QirvoError(u"结账的开始日期不能晚于结束日期。"_s);
+    Connection& connection = ShareDM->ADOConnection1;
+    Transaction transaction(connection);
+    // Two administrators closing at once must not both find the range free.
+    connection.claim(u"closed periods"_s);
+    if (const std::optional<ClosedPeriod> closed = overlapping(start, end))
+        throw QirvoError(u"%1 与已结账的时间段重叠：%2。\n结账的时间段不能重叠，未结账。"_s.arg(
+            range(start, end), closed->shown()));
+    const ClosedPeriod period{0, start, end, connection.account(),
+                              QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)};
+    run(u"insert into ClosedPeriod (ClosedStart, ClosedEnd, ClosedAccount, ClosedTime) values (?, ?, ?, ?)"_s,
+        {start, end, period.account, period.time});
+    ChangeLog::writeAction(u"结账"_s, range(start, end));
+    transaction.commit();
+    return period;
+}
+
+ClosedPeriod ClosedPeriods::reopenLast()
+{
+    Connection& connection = ShareDM->ADOConnection1;
+    Transaction transaction(connection);
+    connection.claim(u"closed periods"_s);
+    const QList<ClosedPeriod> closed = all();
+    if (closed.isEmpty())
+        throw QirvoError(u"没有已结账的时间段，无需反结账。"_s);
+    const ClosedPeriod& last = closed.first();
+    run(u"delete from ClosedPeriod where ClosedIndex=?"_s, {last.index});
+    ChangeLog::writeAction(u"反结账"_s, last.shown());
+    transaction.commit();
+    return last;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A closed pay period (结账): what was paid for it stays as it was paid.
+struct ClosedPeriod
+{
+    int index = 0;
+    QDate start;
+    QDate end;
+    QString account;
+    QString time;
+
+    // "2026-11-01 至 2026-11-30（系统管理员 于 2026-12-01 09:30:00 结账）"
+    QString shown() const;
+};
+
+// The closed periods and the rules around them. The database refuses changes inside them too
+// (ChangeLogSchema); the checks here come first so the clerk is told which period and who closed it.
+class ClosedPeriods
+{
+public:
+    // Newest first. These throw QirvoError when the database cannot be read or written.
+    static QList<ClosedPeriod> all();
+    static std::optional<ClosedPeriod> overlapping(const QDate& start, const QDate& end);
+    // Throws QirvoError naming the period when the day is inside a closed one.
+    static void refuseChangeOn(const QDate& day);
+    // Throws QirvoError when a payroll of that range would overlap a closed period.
+    static void refusePayrollOver(const QDate& start, const QDate& end);
+
+    // Closes the range for the connection's account and logs it, in one transaction. Throws
+    // QirvoError, closing nothing, for an empty range or one overlapping a closed period.
+    static ClosedPeriod close(const QDate& start, const QDate& end);
+    // Reopens the newest closed period and logs it. Throws QirvoError when none is closed.
+    static ClosedPeriod reopenLast();
+};
