@@ -1,7 +1,9 @@
 #include "MainUnit.h"
 
 #include "ChangeLog.h"
+#include "ChangeLogUnit.h"
 #include "Clock.h"
+#include "ClosedPeriods.h"
 #include "DataGrid.h"
 #include "DatabaseCopies.h"
 #include "DatabaseFile.h"
@@ -239,6 +241,9 @@ TQirvofrm::TQirvofrm(QWidget* parent) : QWidget(parent), m_runLogin(ShowLogin)
     connect(btn15, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn15Click));
     connect(btn9, &QToolButton::clicked, this, guarded(this, &TQirvofrm::btn9Click));
     connect(btn10, &QToolButton::clicked, this, guarded(this, &TQirvofrm::btn10Click));
+    connect(btnChangeLog, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnChangeLogClick));
+    connect(btnClosePeriod, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnClosePeriodClick));
+    connect(btnReopenPeriod, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnReopenPeriodClick));
 }
 
 Query* TQirvofrm::ownQuery(const QString& name)
@@ -352,10 +357,11 @@ QWidget* TQirvofrm::buildManagementTab()
     btn9 = largeButton(u"备份数据"_s, u"btn9"_s, ImageList1.at(10), u"blue"_s, gbx2);
     btn10 = largeButton(u"恢复数据"_s, u"btn10"_s, ImageList1.at(12), u"red"_s, gbx2);
     gbx2->setLayout(buttonRow({btn9, btn10}));
+    btnChangeLog = pictureButton(u"操作日志"_s, u"btnChangeLog"_s, QStyle::SP_FileDialogInfoView, tab4);
 
     auto* layout = new QVBoxLayout(tab4);
     layout->addStretch();
-    for (QWidget* block : std::initializer_list<QWidget*>{gbx1, pnl8, gbx2}) {
+    for (QWidget* block : std::initializer_list<QWidget*>{gbx1, pnl8, gbx2, btnChangeLog}) {
         auto* centred = new QHBoxLayout;
         centred->addStretch();
         centred->addWidget(block);
@@ -389,6 +395,9 @@ QWidget* TQirvofrm::buildPayrollTab()
     btn14 = pictureButton(u"重新生成工资"_s, u"btn14"_s, QStyle::SP_BrowserReload, tab6);
     btn15 = pictureButton(u"导出Excel"_s, u"btn15"_s, QStyle::SP_DialogSaveButton, tab6);
     btn16 = pictureButton(u"打印列表"_s, u"btn16"_s, QStyle::SP_FileDialogContentsView, tab6);
+    btnClosePeriod = pictureButton(u"结账"_s, u"btnClosePeriod"_s, QStyle::SP_DialogApplyButton, tab6);
+    btnReopenPeriod = pictureButton(u"反结账"_s, u"btnReopenPeriod"_s, QStyle::SP_DialogResetButton, tab6);
+    lblClosedPeriods = named(new QLabel(tab6), u"lblClosedPeriods"_s);
     DBGridEh5 = grid(DataGrid::Kind::List, *ADOQueryPayfor,
                      {column(u"payforUser"_s, u"员工姓名"_s, 100),
                       typedColumn(u"payforStartDate"_s, u"开始日期"_s, 100, GridColumn::Value::Date),
@@ -400,7 +409,8 @@ QWidget* TQirvofrm::buildPayrollTab()
                       column(u"PayforSum"_s, u"合计"_s, 100, Sum, Green)},
                      u"DBGridEh5"_s, tab6);
     auto* layout = new QVBoxLayout(tab6);
-    layout->addLayout(buttonRow({btn14, btn15, btn16}));
+    layout->addLayout(buttonRow({btn14, btn15, btn16, btnClosePeriod, btnReopenPeriod}));
+    layout->addWidget(lblClosedPeriods);
     layout->addWidget(DBGridEh5);
     return tab6;
 }
@@ -458,6 +468,10 @@ TQirvofrm::StartResult TQirvofrm::FormShow()
     connection.setAccount(LoginName);
 
     const bool mayManage = AccountMayManage(LoginName);
+    m_mayManage = mayManage;
+    // Closing and reopening pay periods is the administrators' business.
+    btnClosePeriod->setVisible(mayManage);
+    btnReopenPeriod->setVisible(mayManage);
     if (!mayManage) {
         // A hidden tab can still be reached by keys; a page taken out of the page control cannot.
         pag1->removeTab(pag1->indexOf(tab4));
@@ -477,6 +491,7 @@ TQirvofrm::StartResult TQirvofrm::FormShow()
         cbx1Change();
     }
     RefreshPayrollList();
+    ShowClosedPeriods();
     return StartResult::Ready;
 }
 
@@ -735,6 +750,59 @@ void TQirvofrm::btn14Click()
     if (written.replacedAnother)
         MessageBox::information(this, u"在您打开这份工资表之后，另一台电脑也生成过工资表。"
                                       u"现在列出的是您刚才生成的结果，那一份已被替换。"_s);
+}
+
+void TQirvofrm::ShowClosedPeriods()
+{
+    const QList<ClosedPeriod> closed = ClosedPeriods::all();
+    if (closed.isEmpty()) {
+        lblClosedPeriods->setText(u"尚未结账。"_s);
+        return;
+    }
+    QString shown = u"已结账：%1"_s.arg(closed.first().shown());
+    if (closed.size() > 1)
+        shown += u"；此前另有 %1 段已结账"_s.arg(closed.size() - 1);
+    lblClosedPeriods->setText(shown);
+}
+
+void TQirvofrm::btnClosePeriodClick()
+{
+    if (!m_mayManage)
+        return;
+    const std::optional<std::pair<QDate, QDate>> range = PayrollGenerator::storedRange();
+    if (!range) {
+        MessageBox::information(this, u"工资表中没有工资记录，请先生成工资表再结账。"_s);
+        return;
+    }
+    if (AskModifyPassword(this) != QDialog::Accepted)
+        return;
+    const ClosedPeriod closed = ClosedPeriods::close(range->first, range->second);
+    ShowClosedPeriods();
+    MessageBox::information(this,
+                            u"结账成功：%1\n这段时间的计件记录和奖惩已不能再修改。"_s.arg(closed.shown()));
+}
+
+void TQirvofrm::btnReopenPeriodClick()
+{
+    if (!m_mayManage)
+        return;
+    if (ClosedPeriods::all().isEmpty()) {
+        MessageBox::information(this, u"没有已结账的时间段，无需反结账。"_s);
+        return;
+    }
+    if (AskModifyPassword(this) != QDialog::Accepted)
+        return;
+    const ClosedPeriod reopened = ClosedPeriods::reopenLast();
+    ShowClosedPeriods();
+    MessageBox::information(this,
+                            u"反结账成功：%1 至 %2 又可以修改了。"_s.arg(reopened.start.toString(Qt::ISODate),
+                                                                         reopened.end.toString(Qt::ISODate)));
+}
+
+void TQirvofrm::btnChangeLogClick()
+{
+    TChangeLogfrm log(this);
+    log.exec();
 }
 
 void TQirvofrm::DBGridEh5DblClick()

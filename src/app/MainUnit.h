@@ -78,6 +78,7 @@ public:
     QGroupBox* gbx2;
     QToolButton* btn9;
     QToolButton* btn10;
+    QPushButton* btnChangeLog;
 
     // 奖惩管理
     QWidget* tab5;
@@ -90,6 +91,9 @@ public:
     QPushButton* btn14;
     QPushButton* btn15;
     QPushButton* btn16;
+    QPushButton* btnClosePeriod;
+    QPushButton* btnReopenPeriod;
+    QLabel* lblClosedPeriods;
     DataGrid* DBGridEh5;
 
     Query* ADOQueryCenter;
@@ -139,6 +143,10 @@ public:
     void btn15Click();
     void btn9Click();
     void btn10Click();
+    void btnChangeLogClick();
+    void btnClosePeriodClick();
+    void btnReopenPeriodClick();
+    void ShowClosedPeriods();
 
 protected:
     // Typed roster text is saved first; a row the roster refuses keeps the window open.
@@ -161,6 +169,7 @@ private:
     bool leaveRoster();
 
     std::function<int()> m_runLogin;
+    bool m_mayManage = false;
     // The stored payroll's version when this window last listed it.
     qint64 m_payrollVersion = 0;
     // The roster row's name as it was when its editing began.

@@ -39,9 +39,10 @@ public:
     {
         return m_server ? u"coalesce(%1::text, '')"_s.arg(value) : u"ifnull(%1, '')"_s.arg(value);
     }
+    // As the line shows them: an empty value and no value are alike.
     QString differs(const QString& a, const QString& b) const
     {
-        return u"%1 %2 %3"_s.arg(a, m_server ? u"is distinct from"_s : u"is not"_s, b);
+        return u"%1 %2 %3"_s.arg(text(a), m_server ? u"is distinct from"_s : u"is not"_s, text(b));
     }
     QString newline() const { return m_server ? u"chr(10)"_s : u"char(10)"_s; }
     QString trimmed(const QString& lines) const { return u"rtrim(%1, %2)"_s.arg(lines, newline()); }

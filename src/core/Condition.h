@@ -26,3 +26,6 @@ struct Condition
         return *this;
     }
 };
+
+// The text that means "no restriction" in a list of choices (workers, work types, accounts).
+inline const QString AllChoice = QStringLiteral("所有");

@@ -204,15 +204,15 @@ QString SpreadsheetExport::outputFolder()
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
-void ExportGridToExcel(DataGrid* grid, QWidget* parent)
+void ExportGridToExcel(DataGrid* grid, QWidget* parent, const QString& fileTitle, const QString& subject)
 {
     const QString folder = SpreadsheetExport::outputFolder();
     if (!QDir().mkpath(folder))
         throw QirvoError(u"无法建立保存工资表的文件夹：%1"_s.arg(folder));
     const QString path = QDir(folder).filePath(
-        u"工资统计_%1.xlsx"_s.arg(QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s)));
+        u"%1_%2.xlsx"_s.arg(fileTitle, QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s)));
     {
-        ProgressWindow progressWindow(u"导出Excel"_s, u"正在导出工资表……"_s, parent);
+        ProgressWindow progressWindow(u"导出Excel"_s, u"正在导出%1……"_s.arg(subject), parent);
         const auto progress = [&progressWindow](int done, int total) {
             return progressWindow.advance(done, total);
         };
@@ -222,13 +222,13 @@ void ExportGridToExcel(DataGrid* grid, QWidget* parent)
     }
     const QString shownPath = QDir::toNativeSeparators(path);
     const QPointer<QWidget> owner = parent;
-    const auto failedSoon = [owner, shownPath](const QString& reason) {
+    const auto failedSoon = [owner, shownPath, subject](const QString& reason) {
         MessageBox::information(
-            owner, u"电子表格程序没能打开工资表（%1）。\n"
-                   u"工资表已经导出保存在：%2\n可以用其他电子表格软件打开它。"_s.arg(reason, shownPath));
+            owner, u"电子表格程序没能打开%1（%2）。\n"
+                   u"%1已经导出保存在：%3\n可以用其他电子表格软件打开它。"_s.arg(subject, reason, shownPath));
     };
     if (!SpreadsheetExport::openInSpreadsheet(path, failedSoon))
         MessageBox::information(
             parent, u"本机未安装EXCEL,本功能必须在安装有EXCEL的电脑上才能运行!\n"
-                    u"工资表已经导出保存在：%1\n可以拷到装有EXCEL的电脑上打开。"_s.arg(shownPath));
+                    u"%1已经导出保存在：%2\n可以拷到装有EXCEL的电脑上打开。"_s.arg(subject, shownPath));
 }

@@ -39,5 +39,7 @@ private:
 };
 
 // 导出Excel: writes what the grid shows to a workbook and opens it; without a spreadsheet
-// application says so, and where the workbook was kept.
-void ExportGridToExcel(DataGrid* grid, QWidget* parent);
+// application says so, and where the workbook was kept. The subject names the list in the file's
+// name and the messages.
+void ExportGridToExcel(DataGrid* grid, QWidget* parent, const QString& fileTitle = QStringLiteral("工资统计"),
+                       const QString& subject = QStringLiteral("工资表"));

@@ -72,6 +72,18 @@ qint64 PayrollGenerator::storedVersion()
         .toLongLong();
 }
 
+std::optional<std::pair<QDate, QDate>> PayrollGenerator::storedRange()
+{
+    Query& range = ShareDM->ADOQueryTemp1;
+    OpenQuery(range,
+              u"select min(payforStartDate), max(payforEndDate) from Payfor where PayforEnable=True"_s);
+    const QDate start = QDate::fromString(VariantToText(range.value(0, 0)).left(10), Qt::ISODate);
+    const QDate end = QDate::fromString(VariantToText(range.value(0, 1)).left(10), Qt::ISODate);
+    if (!start.isValid() || !end.isValid())
+        return std::nullopt;
+    return std::pair{start, end};
+}
+
 int PayrollGenerator::generate(const QStringList& names, const QDate& start, const QDate& end)
 {
     return generateOver(names, start, end, storedVersion()).rows;

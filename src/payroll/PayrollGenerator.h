@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <QDate>
 #include <QStringList>
 #include <QVariantList>
@@ -21,6 +24,8 @@ public:
 
     // Each generation numbers the stored payroll anew; 0 before the first.
     static qint64 storedVersion();
+    // The range of the payroll in the table; none when the table holds no payroll.
+    static std::optional<std::pair<QDate, QDate>> storedRange();
     struct Written
     {
         int rows = 0;

@@ -16,9 +16,6 @@ struct SearchChoices
     QString workType;
 };
 
-// The text that means "no restriction" in the worker and work-type lists.
-inline const QString AllChoice = QStringLiteral("所有");
-
 // The clauses, each beginning with " and ", that select the chosen entries of RecordTable joined
 // with [Counter]; a name or bill number matches where it occurs anywhere in the column.
 Condition BuildFilter(const SearchChoices& choices);

@@ -1,0 +1,137 @@
+#include "ChangeLogUnit.h"
+
+#include "ChangeLogFilter.h"
+#include "Clock.h"
+#include "DataGrid.h"
+#include "FormWidgets.h"
+#include "HandlerGuard.h"
+#include "ListControls.h"
+#include "Query.h"
+#include "ReportComponent.h"
+#include "ShareDM.h"
+#include "ShareDMUnit.h"
+#include "SpreadsheetExport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+GridColumn logColumn(const QString& field, const QString& title, int width,
+                     GridColumn::Footer footer = GridColumn::Footer::None)
+{
+    GridColumn column;
+    column.fieldName = field;
+    column.title = title;
+    column.width = width;
+    column.footer = footer;
+    return column;
+}
+
+QComboBox* choiceList(const QString& name, QWidget* parent)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setEditable(false);
+    list->setMinimumWidth(120);
+    return list;
+}
+
+} // namespace
+
+TChangeLogfrm::TChangeLogfrm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"ChangeLogfrm"_s);
+    setWindowTitle(u"操作日志"_s);
+    resize(980, 600);
+
+    chkDateRange = new QCheckBox(u"时间范围"_s, this);
+    chkDateRange->setObjectName(u"chkDateRange"_s);
+    dtStart = DatePicker(u"dtStart"_s, this);
+    dtEnd = DatePicker(u"dtEnd"_s, this);
+    cbxAccount = choiceList(u"cbxAccount"_s, this);
+    cbxKind = choiceList(u"cbxKind"_s, this);
+    btnQuery = GlyphButton(u"查询"_s, u"btnQuery"_s, QStyle::SP_FileDialogContentsView, this);
+    btnPrint = GlyphButton(u"打印列表"_s, u"btnPrint"_s, QStyle::SP_FileDialogDetailedView, this);
+    btnExport = GlyphButton(u"导出Excel"_s, u"btnExport"_s, QStyle::SP_DialogSaveButton, this);
+
+    ADOQueryLog = new Query(ShareDM->ADOConnection1, this);
+    ADOQueryLog->setObjectName(u"ADOQueryLog"_s);
+    // Read by its key column, the list is a window over the log however long it grows.
+    ADOQueryLog->setWindowed(u"LogIndex"_s);
+    DBGridLog = new DataGrid(DataGrid::Kind::List, *ADOQueryLog, this);
+    DBGridLog->setObjectName(u"DBGridLog"_s);
+    DBGridLog->setColumns({logColumn(u"LogTime"_s, u"时间"_s, 140, GridColumn::Footer::Count),
+                           logColumn(u"LogAccount"_s, u"账户"_s, 90), logColumn(u"LogKind"_s, u"类别"_s, 80),
+                           logColumn(u"LogAction"_s, u"操作"_s, 70), logColumn(u"LogKey"_s, u"编号"_s, 70),
+                           logColumn(u"LogOld"_s, u"原值"_s, 230), logColumn(u"LogNew"_s, u"新值"_s, 230)});
+    DBGridLog->setFooterVisible(true);
+    frReportLog = new ReportComponent(*ADOQueryLog, u"frDBDataSet5"_s, this);
+    frReportLog->setObjectName(u"frReportLog"_s);
+
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(chkDateRange);
+    choices->addWidget(dtStart);
+    choices->addWidget(new QLabel(u"至"_s, this));
+    choices->addWidget(dtEnd);
+    choices->addSpacing(12);
+    choices->addWidget(new QLabel(u"账户"_s, this));
+    choices->addWidget(cbxAccount);
+    choices->addWidget(new QLabel(u"类别"_s, this));
+    choices->addWidget(cbxKind);
+    choices->addStretch();
+    choices->addWidget(btnQuery);
+    choices->addWidget(btnPrint);
+    choices->addWidget(btnExport);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(DBGridLog, 1);
+
+    connect(btnQuery, &QPushButton::clicked, this, guarded(this, &TChangeLogfrm::btnQueryClick));
+    connect(btnPrint, &QPushButton::clicked, this, guarded(this, &TChangeLogfrm::btnPrintClick));
+    connect(btnExport, &QPushButton::clicked, this, guarded(this, &TChangeLogfrm::btnExportClick));
+}
+
+void TChangeLogfrm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    runHandler(this, [this] { FormShow(); });
+}
+
+void TChangeLogfrm::FormShow()
+{
+    dtStart->setDate(Clock::today().addDays(1 - Clock::today().day()));
+    dtEnd->setDate(Clock::today());
+    chkDateRange->setChecked(false);
+    FillDistinctList(cbxAccount, u"Power"_s, u"PowerName"_s, {}, true, true, AllChoice);
+    cbxAccount->setCurrentText(AllChoice);
+    cbxKind->clear();
+    cbxKind->addItems(QStringList{AllChoice} + ChangeLogKinds());
+    btnQueryClick();
+}
+
+void TChangeLogfrm::btnQueryClick()
+{
+    const Condition filter = BuildChangeLogFilter({chkDateRange->isChecked(), dtStart->date(), dtEnd->date(),
+                                                   cbxAccount->currentText(), cbxKind->currentText()});
+    OpenQuery(*ADOQueryLog, ChangeLogSql(filter), filter.params);
+}
+
+void TChangeLogfrm::btnPrintClick()
+{
+    if (ADOQueryLog->hasRows())
+        PrintReport(*frReportLog, u"frf/ChangeLog.frf"_s, this);
+}
+
+void TChangeLogfrm::btnExportClick()
+{
+    if (ADOQueryLog->hasRows())
+        ExportGridToExcel(DBGridLog, this, u"操作日志"_s, u"操作日志"_s);
+}
