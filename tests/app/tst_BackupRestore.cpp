@@ -8,6 +8,7 @@
 #include "MessageBoxRecorder.h"
 #include "QirvoError.h"
 #include "Query.h"
+#include "Schema.h"
 #include "SettingsStore.h"
 #include "ShareDMUnit.h"
 #include "TestDatabase.h"
@@ -17,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -29,6 +32,18 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The first row of the program's database, its columns joined by '|'.
+QString firstRow(const QString& sql)
+{
+    QSqlQuery query(ShareDM->ADOConnection1.database());
+    if (!query.exec(sql) || !query.next())
+        return query.lastError().text();
+    QStringList columns;
+    for (int column = 0; column < query.record().count(); ++column)
+        columns << query.value(column).toString();
+    return columns.join(u'|');
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -74,6 +89,7 @@ private slots:
     void backupOntoAFullDiskGivesTheSystemNumber();
     void leftoversOfKilledCopiesAreRemoved();
     void restoreReplacesTheDatabaseAndEnds();
+    void restoringAnOlderBackupUpgradesIt();
     void restoreRefusesWhatIsNotABackup_data();
     void restoreRefusesWhatIsNotABackup();
     void restoreAskedNoOrCancelledChangesNothing();
@@ -306,6 +322,28 @@ void TestBackupRestore::restoreReplacesTheDatabaseAndEnds()
     QCOMPARE(kept.size(), 1);
     QCOMPARE(workerCount(m_db->folder() + kept.first()), 8);
     QCOMPARE(QDir(m_db->folder()).entryList({u".*"_s}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(firstRow(u"select LogKind, LogNew from ChangeLog where LogKind='恢复数据'"_s),
+             u"恢复数据|从 %1 恢复"_s.arg(QDir::toNativeSeparators(backup)));
+}
+
+// A backup of the first version comes back as a file of today's, the backup itself untouched.
+void TestBackupRestore::restoringAnOlderBackupUpgradesIt()
+{
+    const QString backup = m_out->filePath(u"old.mdb"_s);
+    QVERIFY(QFile::copy(QStringLiteral(QIRVO_FIRST_VERSION_DATABASE), backup));
+    const QByteArray before = FileDigest(backup);
+    FileDialog::setNextFileName(backup);
+    m_form->btn10->click();
+    QCOMPARE(m_boxes->texts().last(), u"恭喜您，数据库恢复成功，请重新启动软件"_s);
+    QCOMPARE(FileDigest(backup), before);
+    m_form.reset();
+    TShareDM restarted;
+    TQirvofrm again;
+    again.setLoginRunner([] { return int(QDialog::Accepted); });
+    QCOMPARE(again.FormShow(), TQirvofrm::StartResult::Ready);
+    QCOMPARE(firstRow(u"pragma user_version"_s), QString::number(Schema::CurrentVersion));
+    QCOMPARE(firstRow(u"select count(*) from Power"_s), u"2"_s);
+    QCOMPARE(firstRow(u"select LogKind from ChangeLog"_s), u"恢复数据"_s);
 }
 
 void TestBackupRestore::restoreRefusesWhatIsNotABackup_data()

@@ -278,6 +278,10 @@ void TestMainWindow::olderFileIsUpgradedNewerRefused()
              1);
     QCOMPARE(m_db->scalar(u"select group_concat(RecordSerial) from RecordTable"_s).toString(), u"A1,A2"_s);
     QCOMPARE(m_db->scalar(u"select count(*) from Power"_s).toInt(), 2);
+    // The upgraded file logs the program's changes from the start.
+    m_db->exec(u"insert into [User] (UserName) values ('新人')"_s);
+    QCOMPARE(m_db->rowText(u"select LogAccount, LogKind, LogAction from ChangeLog"_s),
+             u"系统管理员|员工|新增"_s);
 }
 
 void TestMainWindow::operatorNeverReachesManagement_data()
