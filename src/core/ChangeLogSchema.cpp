@@ -39,24 +39,33 @@ public:
     {
         return m_server ? u"coalesce(%1::text, '')"_s.arg(value) : u"ifnull(%1, '')"_s.arg(value);
     }
+    // A field's value as the line shows it: numbers without a trailing ".0", as the lists show them.
+    QString shown(const QString& row, const ColumnDefinition& field) const
+    {
+        const QString value = column(row, field.name);
+        if (field.kind == ColumnKind::Number && !m_server)
+            return u"iif(%1 is null, '', printf('%.15g', %1))"_s.arg(value);
+        return text(value);
+    }
     // As the line shows them: an empty value and no value are alike.
     QString differs(const QString& a, const QString& b) const
     {
         return u"%1 %2 %3"_s.arg(text(a), m_server ? u"is distinct from"_s : u"is not"_s, text(b));
     }
-    QString newline() const { return m_server ? u"chr(10)"_s : u"char(10)"_s; }
-    QString trimmed(const QString& lines) const { return u"rtrim(%1, %2)"_s.arg(lines, newline()); }
+    // Fields are parted by "；", so a list cell shows as many of them as fit.
+    QString separator() const { return u"'；'"_s; }
+    QString trimmed(const QString& lines) const { return u"rtrim(%1, %2)"_s.arg(lines, separator()); }
 
-    // "Column=value" lines of a row's columns other than its key.
+    // "Column=value" of a row's columns other than its key.
     QString allFields(const TableDefinition& table, const QString& row) const
     {
         QStringList lines;
         for (const ColumnDefinition& field : table.columns)
             if (field.kind != ColumnKind::Key)
-                lines << u"'%1=' || %2"_s.arg(field.name, text(column(row, field.name)));
-        return lines.join(u" || %1 || "_s.arg(newline()));
+                lines << u"'%1=' || %2"_s.arg(field.name, shown(row, field));
+        return lines.join(u" || %1 || "_s.arg(separator()));
     }
-    // The lines of the changed columns only, as they were (row "old") or are (row "new").
+    // The changed columns only, as they were (row "old") or are (row "new").
     QString changedFields(const TableDefinition& table, const QString& row) const
     {
         QStringList lines;
@@ -64,7 +73,7 @@ public:
             const QString old = column(u"old"_s, field.name);
             const QString now = column(u"new"_s, field.name);
             lines << u"case when %1 then '%2=' || %3 || %4 else '' end"_s.arg(
-                differs(old, now), field.name, text(column(row, field.name)), newline());
+                differs(old, now), field.name, shown(row, field), separator());
         }
         return trimmed(lines.join(u" || "_s));
     }
