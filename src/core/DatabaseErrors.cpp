@@ -3,6 +3,7 @@
 #include "ChangeLogSchema.h"
 #include "ClosedPeriods.h"
 #include "QirvoError.h"
+#include "ShareDM.h"
 
 #include <QSqlError>
 
@@ -42,6 +43,8 @@ QString closedPeriodRefusal()
                       u"如确需修改，请管理员在“工资统计”中反结账。"_s;
     // The periods are named when they can be read; a server transaction the refusal aborted
     // cannot read them, and the refusal stands without them.
+    if (!ShareDM)
+        return refusal;
     try {
         QStringList shown;
         for (const ClosedPeriod& period : ClosedPeriods::all())

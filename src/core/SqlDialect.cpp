@@ -79,15 +79,20 @@ QString SqlDialect::nullSafeEquals(const QString& column) const
     return isServer() ? column + u" is not distinct from ?"_s : column + u" is ?"_s;
 }
 
-QString SqlDialect::entryNames() const
+QString SqlDialect::inEntryNamesContaining(const QString& column) const
 {
-    // The file steps through the worker index one distinct name at a time; the server keeps the
-    // names in a table of their own, which a step-by-step walk there costs too much to replace.
+    // The server keeps the names in a table of their own (a step-by-step walk of its index costs
+    // too much there); the names come as an array, so the planner reads the entries by worker.
+    // Names no longer in use may stay in that table; they find no entries. The alias keeps the
+    // clause from reading as a plain select of that table.
     if (isServer())
-        return u"select name as Name from qirvo_entry_names"_s;
-    return u"with recursive Names(Name) as (select min(RecordUser) from RecordTable union all select (select "
-           u"min(RecordUser) from RecordTable where RecordUser > Name) from Names where Name is not null) "
-           u"select Name from Names"_s;
+        return u"%1 = any(array(select name from qirvo_entry_names as EntryNames where instr(name, ?) > 0))"_s
+            .arg(column);
+    // The file steps through the worker index one distinct name at a time.
+    return u"%1 in (with recursive Names(Name) as (select min(RecordUser) from RecordTable union all select "
+           u"(select min(RecordUser) from RecordTable where RecordUser > Name) from Names where Name is not "
+           u"null) "
+           u"select Name from Names where InStr(Name,?)>0)"_s.arg(column);
 }
 
 QString SqlDialect::rowKey(const QString& table) const

@@ -24,9 +24,9 @@ public:
     QString column(const QString& name) const;
     // The column that names a row of the table (bracketed or not) for updates and deletes.
     QString rowKey(const QString& table) const;
-    // A select of one column Name: every worker's name that has entries, each once, read without
-    // walking all entries (names no longer in use may stay among them on the server).
-    QString entryNames() const;
+    // "the column is one of the workers' names with entries that contain the next bound text",
+    // found among the distinct names first so that the entries are then read by the worker index.
+    QString inEntryNamesContaining(const QString& column) const;
     // "column equals the next bound value", an empty value equal to an empty one.
     QString nullSafeEquals(const QString& column) const;
 

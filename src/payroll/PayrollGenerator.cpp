@@ -27,13 +27,12 @@ QString namesAsJson(const QStringList& names)
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
 }
 
-QSqlQuery prepare(const QString& sql)
+int scalarCount(const QString& sql)
 {
-    Connection& connection = ShareDM->ADOConnection1;
-    QSqlQuery statement(connection.database());
-    if (!statement.prepare(connection.dialect().translate(sql)))
-        throw QirvoError(u"写入工资记录失败：%1"_s.arg(DescribeDatabaseError(statement.lastError())));
-    return statement;
+    QSqlQuery count(ShareDM->ADOConnection1.database());
+    if (!count.exec(sql) || !count.next())
+        throw QirvoError(u"写入工资记录失败：%1"_s.arg(DescribeDatabaseError(count.lastError())));
+    return count.value(0).toInt();
 }
 
 } // namespace
@@ -112,38 +111,53 @@ PayrollGenerator::Written PayrollGenerator::generateOver(const QStringList& name
     if (!UpdateTwoFields(u"Parameter"_s, Condition(u"ParameterName=?"_s, {VersionName}), u"ParameterName"_s,
                          VersionName, u"ParameterValue"_s, QString::number(written.version), &failure))
         throw QirvoError(u"写入工资记录失败：%1"_s.arg(failure));
-    Query& stored = ShareDM->ADOQueryTemp2;
-    stored.setSql(u"update  payfor set PayforEnable=False"_s);
-    stored.execute();
-
-    // The stored rows in the table's order take the new rows in the roster's name order; the rest
-    // are appended. Two statements, so a payroll of thousands of workers is not thousands of trips
-    // to a server.
-    const QString numbered = u"(select row_number() over (order by UserName) as Place, * from ("_s +
-                             computationSql() + u") as c) as n"_s;
-    const QVariantList params = QVariantList{start, end} + computationParams(names, start, end);
-    QSqlQuery overwrite = prepare(
-        u"update Payfor set PayforEnable=True, payforUser=n.UserName, payforStartDate=?, payforEndDate=?, "
-        u"payforBase=ifnull(n.UserBase, 0) + 0.0, payforjli=n.jliSum, payforcfa=n.cfaSum, "
-        u"payforjjian=n.jjianSum, payforSum=n.TotalSum from "_s +
-        numbered +
-        u", (select row_number() over (order by PayforIndex) as Place, PayforIndex as Stored from Payfor) as "
-        u"s "
-        u"where n.Place = s.Place and Payfor.PayforIndex = s.Stored"_s);
-    QSqlQuery append =
-        prepare(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforBase, "
-                u"payforjli, payforcfa, payforjjian, payforSum) select True, UserName, ?, ?, "
-                u"ifnull(UserBase, 0) + 0.0, "
-                u"jliSum, cfaSum, jjianSum, TotalSum from "_s +
-                numbered + u" where Place > (select count(*) from Payfor) order by Place"_s);
-    int rows = 0;
-    for (QSqlQuery* write : {&overwrite, &append}) {
-        for (int i = 0; i < params.size(); ++i)
-            write->bindValue(i, params[i]);
-        if (!write->exec())
-            throw QirvoError(u"写入工资记录失败：%1"_s.arg(DescribeDatabaseError(write->lastError())));
-        rows += write->numRowsAffected();
+    // The new rows are computed once, numbered in the roster's name order, into a temporary table
+    // of the payroll's columns; the stored rows in the table's order take them, rows left over are
+    // set aside and the rest appended. A handful of statements, so a payroll of thousands of workers
+    // is not thousands of trips to a server.
+    const QString storedPlaces =
+        u"(select row_number() over (order by PayforIndex) as Place, PayforIndex as Stored from Payfor) as s"_s;
+    const QVariantList range{start, end};
+    const std::pair<QString, QVariantList> steps[] = {
+        {u"create temp table PayrollRows as select * from Payfor where 0=1"_s, {}},
+        {u"insert into PayrollRows (PayforIndex, payforUser, payforBase, payforjli, payforcfa, payforjjian, "
+         u"payforSum) select row_number() over (order by UserName), UserName, ifnull(UserBase, 0) + 0.0, "
+         u"jliSum, "
+         u"cfaSum, jjianSum, TotalSum from ("_s +
+             computationSql() + u") as c"_s,
+         computationParams(names, start, end)},
+        {u"update Payfor set PayforEnable=True, payforUser=n.payforUser, payforStartDate=?, payforEndDate=?, "
+         u"payforBase=n.payforBase, payforjli=n.payforjli, payforcfa=n.payforcfa, payforjjian=n.payforjjian, "
+         u"payforSum=n.payforSum from PayrollRows as n, "_s +
+             storedPlaces + u" where n.PayforIndex = s.Place and Payfor.PayforIndex = s.Stored"_s,
+         range},
+        {u"update Payfor set PayforEnable=False where PayforEnable=True and PayforIndex in (select Stored from "_s +
+             storedPlaces + u" where s.Place > (select count(*) from PayrollRows))"_s,
+         {}},
+        {u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforBase, "
+         u"payforjli, "
+         u"payforcfa, payforjjian, payforSum) select True, payforUser, ?, ?, payforBase, payforjli, "
+         u"payforcfa, "
+         u"payforjjian, payforSum from PayrollRows where PayforIndex > (select count(*) from Payfor) "
+         u"order by PayforIndex"_s,
+         range},
+    };
+    for (const auto& [sql, params] : steps) {
+        QSqlQuery write(ShareDM->ADOConnection1.database());
+        const QString translated = ShareDM->ADOConnection1.dialect().translate(sql);
+        // The server prepares no schema statement; the one without values goes as it is.
+        bool done = params.isEmpty() ? write.exec(translated) : write.prepare(translated);
+        for (int i = 0; done && i < params.size(); ++i)
+            write.bindValue(i, params[i]);
+        if (done && !params.isEmpty())
+            done = write.exec();
+        if (!done)
+            throw QirvoError(u"写入工资记录失败：%1"_s.arg(DescribeDatabaseError(write.lastError())));
     }
+    const int rows = scalarCount(u"select count(*) from PayrollRows"_s);
+    QSqlQuery drop(ShareDM->ADOConnection1.database());
+    if (!drop.exec(u"drop table PayrollRows"_s))
+        throw QirvoError(u"写入工资记录失败：%1"_s.arg(DescribeDatabaseError(drop.lastError())));
     ShareDM->ADOConnection1.setLogQuiet(false);
     ChangeLog::writeAction(
         u"生成工资表"_s,

@@ -8,11 +8,8 @@ using namespace Qt::StringLiterals;
 Condition BuildFilter(const SearchChoices& choices)
 {
     Condition filter;
-    // The names that contain the text are found first among the distinct names, so that the
-    // entries are then read through the (worker, date) index instead of by a scan of every entry.
     if (choices.worker != AllChoice)
-        filter.append(u" and RecordUser in (select Name from (%1) as EntryNames where InStr(Name,?)>0)"_s.arg(
-                          ShareDM->ADOConnection1.dialect().entryNames()),
+        filter.append(u" and "_s + ShareDM->ADOConnection1.dialect().inEntryNamesContaining(u"RecordUser"_s),
                       {choices.worker});
     if (choices.dateRange)
         filter.append(u" and RecordRecordDate between ? and ?"_s, {choices.start, choices.end});

@@ -33,6 +33,7 @@ private slots:
     void roundingAndSearchAsOnTheFile();
     void foreignOrNewerDatabaseRefused();
     void filledDatabaseNotTouched();
+    void secondVersionDatabaseUpgraded();
 
 private:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
@@ -225,6 +226,33 @@ void TestServerSchema::filledDatabaseNotTouched()
         QVERIFY2(error.message().contains(u"已经有表"_s), qPrintable(error.message()));
     }
     QCOMPARE(scalar(u"select count(*) from pg_tables where schemaname = 'public'"_s).toInt(), 1);
+}
+
+// A database as the first server version wrote it gets the closed periods and the change log, and
+// keeps its rows.
+void TestServerSchema::secondVersionDatabaseUpgraded()
+{
+    ServerSchema::create(m_db);
+    QSqlQuery query(m_db);
+    for (const QString& statement :
+         {u"drop table changelog, closedperiod, qirvo_entry_names"_s,
+          u"drop function qirvo_entry_name, qirvo_closed_recordtable, qirvo_closed_jcheng, "
+          u"qirvo_log_recordtable, "
+          u"qirvo_log_jcheng, qirvo_log_payfor, qirvo_log_counter, qirvo_log_price, qirvo_log_user cascade"_s,
+          u"update qirvo_schema set version = 2"_s,
+          u"insert into recordtable (recorduser, recordrecorddate) values ('张三', '2026-11-05')"_s})
+        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+    QCOMPARE(ServerSchema::checkAndUpgrade(m_db, m_name), 2);
+    QCOMPARE(ServerSchema::versionOf(m_db), std::optional<int>(Schema::CurrentVersion));
+    QCOMPARE(scalar(u"select string_agg(name, ',') from qirvo_entry_names"_s).toString(), u"张三"_s);
+    QVERIFY(query.exec(u"select set_config('qirvo.account', '系统管理员', false)"_s));
+    QVERIFY(query.exec(u"update recordtable set recordnumber = 3"_s));
+    QCOMPARE(scalar(u"select logaccount || '|' || logkind || '|' || lognew from changelog"_s).toString(),
+             u"系统管理员|计件记录|RecordNumber=3"_s);
+    QVERIFY(query.exec(
+        u"insert into closedperiod (closedstart, closedend) values ('2026-11-01', '2026-11-30')"_s));
+    QVERIFY(!query.exec(u"delete from recordtable"_s));
+    QCOMPARE(scalar(u"select count(*) from recordtable"_s).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestServerSchema)
