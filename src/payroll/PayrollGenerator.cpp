@@ -112,34 +112,34 @@ PayrollGenerator::Written PayrollGenerator::generateOver(const QStringList& name
                          VersionName, u"ParameterValue"_s, QString::number(written.version), &failure))
         throw QirvoError(u"写入工资记录失败：%1"_s.arg(failure));
     // The new rows are computed once, numbered in the roster's name order, into a temporary table
-    // of the payroll's columns; the stored rows in the table's order take them, rows left over are
-    // set aside and the rest appended. A handful of statements, so a payroll of thousands of workers
-    // is not thousands of trips to a server.
-    const QString storedPlaces =
-        u"(select row_number() over (order by PayforIndex) as Place, PayforIndex as Stored from Payfor) as s"_s;
+    // of the payroll's columns together with the stored row each takes (the stored rows in the
+    // table's order); the stored rows left over are set aside and the rest appended. A handful of
+    // statements, so a payroll of thousands of workers is not thousands of trips to a server.
     const QVariantList range{start, end};
     const std::pair<QString, QVariantList> steps[] = {
-        {u"create temp table PayrollRows as select * from Payfor where 0=1"_s, {}},
-        {u"insert into PayrollRows (PayforIndex, payforUser, payforBase, payforjli, payforcfa, payforjjian, "
-         u"payforSum) select row_number() over (order by UserName), UserName, ifnull(UserBase, 0) + 0.0, "
-         u"jliSum, "
-         u"cfaSum, jjianSum, TotalSum from ("_s +
-             computationSql() + u") as c"_s,
+        {u"create temp table PayrollRows as select *, PayforIndex as Stored from Payfor where 0=1"_s, {}},
+        {u"insert into PayrollRows (PayforIndex, Stored, payforUser, payforBase, payforjli, payforcfa, "
+         u"payforjjian, payforSum) select n.Place, s.Stored, n.UserName, ifnull(n.UserBase, 0) + 0.0, "
+         u"n.jliSum, "
+         u"n.cfaSum, n.jjianSum, n.TotalSum from (select row_number() over (order by UserName) as Place, * from ("_s +
+             computationSql() +
+             u") as c) as n left join (select row_number() over (order by PayforIndex) as Place, PayforIndex "
+             u"as "
+             u"Stored from Payfor) as s on s.Place = n.Place"_s,
          computationParams(names, start, end)},
         {u"update Payfor set PayforEnable=True, payforUser=n.payforUser, payforStartDate=?, payforEndDate=?, "
          u"payforBase=n.payforBase, payforjli=n.payforjli, payforcfa=n.payforcfa, payforjjian=n.payforjjian, "
-         u"payforSum=n.payforSum from PayrollRows as n, "_s +
-             storedPlaces + u" where n.PayforIndex = s.Place and Payfor.PayforIndex = s.Stored"_s,
+         u"payforSum=n.payforSum from PayrollRows as n where Payfor.PayforIndex = n.Stored"_s,
          range},
-        {u"update Payfor set PayforEnable=False where PayforEnable=True and PayforIndex in (select Stored from "_s +
-             storedPlaces + u" where s.Place > (select count(*) from PayrollRows))"_s,
+        {u"update Payfor set PayforEnable=False where PayforEnable=True and PayforIndex not in (select "
+         u"Stored "
+         u"from PayrollRows where Stored is not null)"_s,
          {}},
         {u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforBase, "
          u"payforjli, "
          u"payforcfa, payforjjian, payforSum) select True, payforUser, ?, ?, payforBase, payforjli, "
          u"payforcfa, "
-         u"payforjjian, payforSum from PayrollRows where PayforIndex > (select count(*) from Payfor) "
-         u"order by PayforIndex"_s,
+         u"payforjjian, payforSum from PayrollRows where Stored is null order by PayforIndex"_s,
          range},
     };
     for (const auto& [sql, params] : steps) {
