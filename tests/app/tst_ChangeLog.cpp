@@ -11,13 +11,17 @@
 #include "ReportComponent.h"
 #include "RewardStore.h"
 #include "ShareDMUnit.h"
+#include "SpreadsheetExport.h"
 #include "TestDatabase.h"
+#include "XlsxSheet.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -225,6 +229,18 @@ void TestChangeLog::logWindowFiltersCountsAndPrints()
     ReportComponent::setPreviewHandler({});
     QVERIFY2(printed.contains(u"RecordSerial=A2"_s) && printed.contains(u"共 %1 条"_s.arg(entries)),
              qPrintable(printed));
+
+    QTemporaryDir out;
+    SpreadsheetExport::setOutputFolder(out.path());
+    QString workbook;
+    SpreadsheetExport::setOpener([&workbook](const QString& path) { return workbook = path, true; });
+    Clerk::click(window.btnExport);
+    SpreadsheetExport::setOpener({});
+    SpreadsheetExport::setOutputFolder({});
+    QVERIFY2(QFileInfo(workbook).fileName().startsWith(u"操作日志_"_s), qPrintable(workbook));
+    const XlsxSheet sheet = ReadXlsxSheet(workbook);
+    QVERIFY(sheet.values().contains(u"s:时间"_s));
+    QCOMPARE(sheet.values().count(u"s:计件记录"_s), entries);
     QVERIFY(boxes.shown().isEmpty());
 }
 
