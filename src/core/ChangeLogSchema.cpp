@@ -72,8 +72,8 @@ public:
         for (const ColumnDefinition& field : table.columns) {
             const QString old = column(u"old"_s, field.name);
             const QString now = column(u"new"_s, field.name);
-            lines << u"case when %1 then '%2=' || %3 || %4 else '' end"_s.arg(
-                differs(old, now), field.name, shown(row, field), separator());
+            lines << u"case when %1 then '%2=' || %3 || %4 else '' end"_s.arg(differs(old, now), field.name,
+                                                                              shown(row, field), separator());
         }
         return trimmed(lines.join(u" || "_s));
     }

@@ -70,8 +70,9 @@ std::optional<ClosedPeriod> ClosedPeriods::overlapping(const QDate& start, const
 void ClosedPeriods::refuseChangeOn(const QDate& day)
 {
     if (const std::optional<ClosedPeriod> closed = overlapping(day, day))
-        throw QirvoError(u"%1 在已结账的时间段内：%2。\n结账后这段时间的计件记录和奖惩不能新增、修改或删除。"
-                         u"如确需修改，请管理员在“工资统计”中反结账。"_s.arg(day.toString(Qt::ISODate), closed->shown()));
+        throw QirvoError(
+            u"%1 在已结账的时间段内：%2。\n结账后这段时间的计件记录和奖惩不能新增、修改或删除。"
+            u"如确需修改，请管理员在“工资统计”中反结账。"_s.arg(day.toString(Qt::ISODate), closed->shown()));
 }
 
 void ClosedPeriods::refusePayrollOver(const QDate& start, const QDate& end)

@@ -34,24 +34,9 @@ const char16_t* const FirstIndexes[] = {
 
 // The steps from each version to the next; a new file is made as version 1 and goes through them all,
 // so that a new file and an upgraded one are alike.
-struct Upgrade
+const QList<SchemaUpgrade>& upgrades()
 {
-    int version;
-    QStringList statements;
-};
-
-QStringList tablesSince(int version)
-{
-    QStringList statements;
-    for (const TableDefinition& table : QirvoTables())
-        if (table.since == version)
-            statements << FileCreateStatement(table);
-    return statements;
-}
-
-const QList<Upgrade>& upgrades()
-{
-    static const QList<Upgrade> steps{
+    static const QList<SchemaUpgrade> steps{
         // The lists by date read their keys, counts and sums from the first index alone, a day's
         // entries still in the order they were added; the per-worker statistics walk the second in
         // worker order without a sort. The statistics let the planner see which pays.
@@ -65,7 +50,8 @@ const QList<Upgrade>& upgrades()
           u"RecordNumber, RecordSum)"_s,
           u"analyze"_s}},
         // Closed pay periods and the change log; the database refuses changes inside a closed period.
-        {3, tablesSince(3) + QStringList{u"create index ChangeLogByTime on ChangeLog (LogTime, LogIndex)"_s} +
+        {3, CreateStatementsOfVersion(3, FileCreateStatement) +
+                QStringList{u"create index ChangeLogByTime on ChangeLog (LogTime, LogIndex)"_s} +
                 ChangeLogSchema::fileGuards()},
     };
     return steps;
@@ -93,11 +79,11 @@ void writeDatabase(const QString& path)
     run(query, u"pragma application_id = %1"_s.arg(QirvoApplicationId));
     db.transaction();
     run(query, u"pragma user_version = 1"_s);
-    for (const QString& statement : tablesSince(1))
+    for (const QString& statement : CreateStatementsOfVersion(1, FileCreateStatement))
         run(query, statement);
     for (const char16_t* statement : FirstIndexes)
         run(query, QString::fromUtf16(statement));
-    for (const Upgrade& step : upgrades())
+    for (const SchemaUpgrade& step : upgrades())
         for (const QString& statement : step.statements)
             run(query, statement);
     run(query, u"pragma user_version = %1"_s.arg(Schema::CurrentVersion));
@@ -138,7 +124,7 @@ int Schema::upgrade(const QSqlDatabase& database, const std::function<void()>& k
         throw QirvoError(u"无法升级数据库：%1"_s.arg(db.lastError().text()));
     QSqlQuery query(db);
     try {
-        for (const Upgrade& step : upgrades())
+        for (const SchemaUpgrade& step : upgrades())
             if (step.version > version)
                 for (const QString& statement : step.statements)
                     run(query, statement);

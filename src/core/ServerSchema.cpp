@@ -66,26 +66,11 @@ const char16_t* const Indexes[] = {
 // The first server databases were of version 2; the steps from there on, as on the file.
 constexpr int FirstServerVersion = 2;
 
-struct Upgrade
+const QList<SchemaUpgrade>& upgrades()
 {
-    int version;
-    QStringList statements;
-};
-
-QStringList tablesSince(int version)
-{
-    QStringList statements;
-    for (const TableDefinition& table : QirvoTables())
-        if (table.since == version)
-            statements << ServerCreateStatement(table);
-    return statements;
-}
-
-const QList<Upgrade>& upgrades()
-{
-    static const QList<Upgrade> steps{
+    static const QList<SchemaUpgrade> steps{
         {3,
-         tablesSince(3) +
+         CreateStatementsOfVersion(3, ServerCreateStatement) +
              QStringList{
                  u"create index changelogbytime on \"changelog\" (logtime, logindex)"_s,
                  // The names that have entries, kept by the server: the search finds the names
@@ -145,7 +130,7 @@ void ServerSchema::create(const QSqlDatabase& database)
         query.addBindValue(Schema::CurrentVersion);
         if (!query.exec())
             throw QirvoError(u"建立数据库失败：%1"_s.arg(query.lastError().text()));
-        for (const Upgrade& step : upgrades())
+        for (const SchemaUpgrade& step : upgrades())
             for (const QString& statement : step.statements)
                 run(query, statement);
     } catch (const QirvoError&) {
@@ -205,7 +190,7 @@ int ServerSchema::checkAndUpgrade(const QSqlDatabase& database, const QString& s
         // One workstation upgrades; the others wait here and then find the newest version.
         run(query, u"lock table qirvo_schema in exclusive mode"_s);
         const std::optional<int> locked = versionOf(db);
-        for (const Upgrade& step : upgrades())
+        for (const SchemaUpgrade& step : upgrades())
             if (step.version > *locked)
                 for (const QString& statement : step.statements)
                     run(query, statement);

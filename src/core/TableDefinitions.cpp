@@ -156,3 +156,12 @@ QString ServerCreateStatement(const TableDefinition& table)
         withRowNumber.columns.append({ServerRowColumn, ColumnKind::Key});
     return createStatement(ServerTableName(table.name), withRowNumber, serverType, true);
 }
+
+QStringList CreateStatementsOfVersion(int version, QString (*createStatement)(const TableDefinition&))
+{
+    QStringList statements;
+    for (const TableDefinition& table : QirvoTables())
+        if (table.since == version)
+            statements << createStatement(table);
+    return statements;
+}

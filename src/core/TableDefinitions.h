@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The tables, described once; each store writes them in its own words. Names and codes
 // compare without letter case on both: collate nocase on the file, citext on the server.
@@ -38,5 +39,14 @@ QString KeyColumn(const TableDefinition& table);
 QString FileCreateStatement(const TableDefinition& table);
 QString ServerCreateStatement(const TableDefinition& table);
 QString ServerTableName(const QString& name);
+// One step of a store's schema, from the version before to this one.
+struct SchemaUpgrade
+{
+    int version;
+    QStringList statements;
+};
+// The create statements, in a store's words, of the tables that version brought.
+QStringList CreateStatementsOfVersion(int version, QString (*createStatement)(const TableDefinition&));
+
 // The row number column the server gives a table without a key, as the file's rowid.
 inline const QString ServerRowColumn = QStringLiteral("qirvo_rowid");

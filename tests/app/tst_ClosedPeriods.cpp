@@ -52,6 +52,8 @@ public:
     void withDialog(QDialog* dialog, const std::function<void()>& trigger, const std::function<void()>& act);
     void openEntry(const QDate& day);
     void openNovemberReward();
+    // Opens the day's first entry in the entry form, types the pieces and saves.
+    void changePieces(const QDate& day, const QString& pieces);
     QString digest();
     void closeNovember();
     void start(const QString& account);
@@ -147,6 +149,16 @@ void TestClosedPeriods::openEntry(const QDate& day)
     Clerk::doubleClickCell(m_form->DBGridEh3->view(), 0, 1);
 }
 
+void TestClosedPeriods::changePieces(const QDate& day, const QString& pieces)
+{
+    withDialog(
+        m_input.get(), [this, day] { openEntry(day); },
+        [this, pieces] {
+            m_input->edtNumber->setText(pieces);
+            Clerk::click(m_input->btn2);
+        });
+}
+
 void TestClosedPeriods::openNovemberReward()
 {
     m_form->pag1->setCurrentWidget(m_form->tab5);
@@ -238,14 +250,8 @@ void TestClosedPeriods::changesInsideAreRefusedNamingThePeriod_data()
                 Clerk::click(t->m_input->btn2);
             });
     });
-    QTest::newRow("entry form changes a November entry") << Act([](TestClosedPeriods* t) {
-        t->withDialog(
-            t->m_input.get(), [t] { t->openEntry(QDate(2026, 11, 5)); },
-            [t] {
-                t->m_input->edtNumber->setText(u"11"_s);
-                Clerk::click(t->m_input->btn2);
-            });
-    });
+    QTest::newRow("entry form changes a November entry")
+        << Act([](TestClosedPeriods* t) { t->changePieces(QDate(2026, 11, 5), u"11"_s); });
     QTest::newRow("entry form deletes a November entry") << Act([](TestClosedPeriods* t) {
         t->withDialog(
             t->m_input.get(), [t] { t->openEntry(QDate(2026, 11, 5)); },
@@ -314,12 +320,7 @@ void TestClosedPeriods::changesInsideAreRefusedNamingThePeriod()
 void TestClosedPeriods::changesOutsideGoOn()
 {
     closeNovember();
-    withDialog(
-        m_input.get(), [this] { openEntry(QDate(2026, 12, 2)); },
-        [this] {
-            m_input->edtNumber->setText(u"30"_s);
-            Clerk::click(m_input->btn2);
-        });
+    changePieces(QDate(2026, 12, 2), u"30"_s);
     QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
     QCOMPARE(m_db->scalar(u"select RecordNumber from RecordTable where RecordSerial='A2'"_s).toDouble(),
              30.0);
@@ -340,12 +341,7 @@ void TestClosedPeriods::reopeningTheLastPeriodLetsChangesThrough()
                 .startsWith(u"2026-11-01 至 2026-11-30（系统管理员 于 "_s));
 
     m_boxes->clear();
-    withDialog(
-        m_input.get(), [this] { openEntry(QDate(2026, 11, 5)); },
-        [this] {
-            m_input->edtNumber->setText(u"11"_s);
-            Clerk::click(m_input->btn2);
-        });
+    changePieces(QDate(2026, 11, 5), u"11"_s);
     QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
     QCOMPARE(m_db->scalar(u"select RecordNumber from RecordTable where RecordSerial='A1'"_s).toDouble(),
              11.0);
