@@ -1,11 +1,11 @@
 #include "ChangeLog.h"
 
+#include "ChangeLogSchema.h"
 #include "Connection.h"
 #include "DatabaseErrors.h"
 #include "QirvoError.h"
 #include "ShareDM.h"
 
-#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -23,9 +23,8 @@ void ChangeLog::writeAction(const QSqlDatabase& database, const SqlDialect& dial
     QSqlQuery line(database);
     line.prepare(dialect.translate(
         u"insert into ChangeLog (LogTime, LogAccount, LogKind, LogAction, LogTable, LogKey, LogOld, LogNew) "
-        u"values (?, ?, ?, ?, '', '', '', ?)"_s));
-    for (const QVariant& value : {QVariant(QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)),
-                                  QVariant(account), QVariant(action), QVariant(action), QVariant(details)})
+        u"values (%1, ?, ?, ?, '', '', '', ?)"_s.arg(ChangeLogSchema::logTime(dialect.isServer()))));
+    for (const QString& value : {account, action, action, details})
         line.addBindValue(value);
     if (!line.exec())
         throw QirvoError(u"无法写入操作日志：%1"_s.arg(DescribeDatabaseError(line.lastError())));

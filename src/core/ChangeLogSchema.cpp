@@ -88,8 +88,7 @@ public:
     QString insertLine(const LoggedTable& logged, const QString& action, const QString& key,
                        const QString& old, const QString& now) const
     {
-        const QString time = m_server ? u"to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')"_s
-                                      : u"strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"_s;
+        const QString time = logTime(m_server);
         const QString account = m_server ? u"coalesce(current_setting('qirvo.account', true), '')"_s
                                          : u"(select Account from qirvo_session)"_s;
         const QString table = m_server ? ServerTableName(u"ChangeLog"_s) : u"ChangeLog"_s;
@@ -103,6 +102,12 @@ private:
 };
 
 } // namespace
+
+QString logTime(bool server)
+{
+    return server ? u"to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')"_s
+                  : u"strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"_s;
+}
 
 const QList<LoggedTable>& loggedTables()
 {

@@ -24,6 +24,10 @@ struct LoggedTable
 };
 const QList<LoggedTable>& loggedTables();
 
+// The time of a line, "yyyy-MM-dd HH:mm:ss", as the database tells it: one clock for every line,
+// whichever workstation writes it.
+QString logTime(bool server);
+
 // Part of the schema, version 3.
 QStringList fileGuards();
 QStringList serverGuards();
