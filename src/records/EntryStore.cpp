@@ -114,11 +114,20 @@ bool EntryStore::addIfDayFree(const EntryFields& fields)
     Connection& connection = ShareDM->ADOConnection1;
     Transaction transaction(connection);
     connection.claim(u"entry day %1 %2"_s.arg(fields.date.toString(Qt::ISODate), fields.user.toCaseFolded()));
-    if (hasEntryOn(fields.user, fields.date))
-        return false;
-    add(fields);
+    refuseIfClosed(fields.date);
+    // The day check and the write are one statement: a save is a few trips to a server, not many.
+    const int added =
+        ExecOrThrow(temp(),
+                    u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordPrice, "
+                    u"RecordNumber, RecordSum, "
+                    u"RecordRecordDate, RecordSystemDate, RecordRemark) select ?, ?, ?, ?, ?, ?, ?, ?, ? "
+                    u"where not exists "
+                    u"(select 1 from RecordTable where RecordRecordDate=? and RecordUser=?)"_s,
+                    {fields.serial, fields.user, fields.counter, fields.price, fields.number, fields.amount,
+                     fields.date, fields.date, fields.remark, fields.date, fields.user},
+                    u"保存记录失败"_s);
     transaction.commit();
-    return true;
+    return added > 0;
 }
 
 void EntryStore::change(int index, const EntryFields& fields)
