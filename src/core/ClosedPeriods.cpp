@@ -5,6 +5,7 @@
 #include "DatabaseErrors.h"
 #include "QirvoError.h"
 #include "ShareDM.h"
+#include "ShareDMUnit.h"
 #include "Transaction.h"
 
 #include <QDateTime>
@@ -67,8 +68,18 @@ std::optional<ClosedPeriod> ClosedPeriods::overlapping(const QDate& start, const
     return found.first();
 }
 
+void ClosedPeriods::refuseChangeOfRow(const QString& table, const QString& dateColumn,
+                                      const QString& keyColumn, int key)
+{
+    refuseChangeOn(QDate::fromString(
+        VariantToText(LookupFieldValue(table, dateColumn, Condition(keyColumn + u"=?"_s, {key}))).left(10),
+        Qt::ISODate));
+}
+
 void ClosedPeriods::refuseChangeOn(const QDate& day)
 {
+    if (!day.isValid())
+        return;
     if (const std::optional<ClosedPeriod> closed = overlapping(day, day))
         throw QirvoError(
             u"%1 在已结账的时间段内：%2。\n结账后这段时间的计件记录和奖惩不能新增、修改或删除。"

@@ -27,8 +27,12 @@ public:
     // Newest first. These throw QirvoError when the database cannot be read or written.
     static QList<ClosedPeriod> all();
     static std::optional<ClosedPeriod> overlapping(const QDate& start, const QDate& end);
-    // Throws QirvoError naming the period when the day is inside a closed one.
+    // Throws QirvoError naming the period when the day is inside a closed one; a day that is not
+    // valid (no day) is in none.
     static void refuseChangeOn(const QDate& day);
+    // The same for the day of a stored row: the row of the table whose key column holds key.
+    static void refuseChangeOfRow(const QString& table, const QString& dateColumn, const QString& keyColumn,
+                                  int key);
     // Throws QirvoError when a payroll of that range would overlap a closed period.
     static void refusePayrollOver(const QDate& start, const QDate& end);
 

@@ -27,20 +27,6 @@ void write(Query& row, const RewardFields& fields)
     PostOrCancel(row);
 }
 
-QDate storedDay(int index)
-{
-    return QDate::fromString(
-        VariantToText(LookupFieldValue(u"jcheng"_s, u"jchengDate"_s, Condition(u"jchengIndex=?"_s, {index})))
-            .left(10),
-        Qt::ISODate);
-}
-
-void refuseIfClosed(const QDate& day)
-{
-    if (day.isValid())
-        ClosedPeriods::refuseChangeOn(day);
-}
-
 } // namespace
 
 double RewardStore::storedAmount(const RewardFields& fields)
@@ -63,15 +49,15 @@ RewardFields RewardStore::load(int index)
 
 void RewardStore::add(const RewardFields& fields)
 {
-    refuseIfClosed(fields.date);
+    ClosedPeriods::refuseChangeOn(fields.date);
     AppendRow(temp(), u"jcheng"_s);
     write(temp(), fields);
 }
 
 void RewardStore::change(int index, const RewardFields& fields)
 {
-    refuseIfClosed(storedDay(index));
-    refuseIfClosed(fields.date);
+    ClosedPeriods::refuseChangeOfRow(u"jcheng"_s, u"jchengDate"_s, u"jchengIndex"_s, index);
+    ClosedPeriods::refuseChangeOn(fields.date);
     EditRow(temp(), u"select * from jcheng where jchengIndex=?"_s, {index},
             u"该条奖惩已不存在，可能已被删除，修改未保存。"_s);
     write(temp(), fields);
@@ -79,7 +65,7 @@ void RewardStore::change(int index, const RewardFields& fields)
 
 void RewardStore::remove(int index)
 {
-    refuseIfClosed(storedDay(index));
+    ClosedPeriods::refuseChangeOfRow(u"jcheng"_s, u"jchengDate"_s, u"jchengIndex"_s, index);
     ChangeRows(temp(), u"delete from jcheng where jchengIndex=?"_s, {index}, u"删除奖惩失败"_s,
                u"该条奖惩已不存在，没有删除任何记录。"_s);
 }

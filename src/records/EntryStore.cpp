@@ -43,21 +43,6 @@ void write(Query& row, const EntryFields& fields)
     PostOrCancel(row);
 }
 
-// The day of a stored entry; an entry that is gone has none.
-QDate storedDay(int index)
-{
-    return QDate::fromString(VariantToText(LookupFieldValue(u"RecordTable"_s, u"RecordRecordDate"_s,
-                                                            Condition(u"RecordIndex=?"_s, {index})))
-                                 .left(10),
-                             Qt::ISODate);
-}
-
-void refuseIfClosed(const QDate& day)
-{
-    if (day.isValid())
-        ClosedPeriods::refuseChangeOn(day);
-}
-
 } // namespace
 
 QString EntryStore::proposedSerial()
@@ -104,7 +89,7 @@ void EntryStore::openEntry(int index)
 
 void EntryStore::add(const EntryFields& fields)
 {
-    refuseIfClosed(fields.date);
+    ClosedPeriods::refuseChangeOn(fields.date);
     AppendRow(temp(), u"RecordTable"_s);
     write(temp(), fields);
 }
@@ -114,7 +99,7 @@ bool EntryStore::addIfDayFree(const EntryFields& fields)
     Connection& connection = ShareDM->ADOConnection1;
     Transaction transaction(connection);
     connection.claim(u"entry day %1 %2"_s.arg(fields.date.toString(Qt::ISODate), fields.user.toCaseFolded()));
-    refuseIfClosed(fields.date);
+    ClosedPeriods::refuseChangeOn(fields.date);
     // The day check and the write are one statement: a save is a few trips to a server, not many.
     const int added =
         ExecOrThrow(temp(),
@@ -132,8 +117,8 @@ bool EntryStore::addIfDayFree(const EntryFields& fields)
 
 void EntryStore::change(int index, const EntryFields& fields)
 {
-    refuseIfClosed(storedDay(index));
-    refuseIfClosed(fields.date);
+    ClosedPeriods::refuseChangeOfRow(u"RecordTable"_s, u"RecordRecordDate"_s, u"RecordIndex"_s, index);
+    ClosedPeriods::refuseChangeOn(fields.date);
     EditRow(temp(), u"Select * from RecordTable where RecordIndex=?"_s, {index},
             u"该记录已不存在，可能已被删除，修改未保存。"_s);
     write(temp(), fields);
@@ -141,7 +126,7 @@ void EntryStore::change(int index, const EntryFields& fields)
 
 void EntryStore::remove(int index)
 {
-    refuseIfClosed(storedDay(index));
+    ClosedPeriods::refuseChangeOfRow(u"RecordTable"_s, u"RecordRecordDate"_s, u"RecordIndex"_s, index);
     ChangeRows(temp(), u"delete from RecordTable where RecordIndex=?"_s, {index}, u"删除记录失败"_s,
                u"该记录已不存在，没有删除任何记录。"_s);
 }
