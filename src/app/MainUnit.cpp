@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "ChangeLog.h"
+#include "ChartUnit.h"
 #include "ChangeLogUnit.h"
 #include "Clock.h"
 #include "ClosedPeriods.h"
@@ -14,6 +15,7 @@
 #include "LoginCheck.h"
 #include "LoginUnit.h"
 #include "MessageBox.h"
+#include "MonthlyRegisterUnit.h"
 #include "PasswordRules.h"
 #include "PasswordUnit.h"
 #include "PayrollGenerator.h"
@@ -191,6 +193,7 @@ TQirvofrm::TQirvofrm(QWidget* parent) : QWidget(parent), m_runLogin(ShowLogin)
     frReport2 = ownReport(u"frReport2"_s, *ADOQueryStat, u"frDBDataSet2"_s);
     frReport3 = ownReport(u"frReport3"_s, *ADOQueryUser, u"frDBDataSet3"_s);
     frReport4 = ownReport(u"frReport4"_s, *ADOQueryPayfor, u"frDBDataSet4"_s);
+    frReportPayslip = ownReport(u"frReportPayslip"_s, *ADOQueryPayfor, u"frDBDataSet4"_s);
 
     ImageList1 = BuildImageList();
     pag1 = named(new QTabWidget(this), u"pag1"_s);
@@ -216,6 +219,7 @@ TQirvofrm::TQirvofrm(QWidget* parent) : QWidget(parent), m_runLogin(ShowLogin)
     connect(DBGridEh3, &DataGrid::dblClick, this, guarded(this, &TQirvofrm::DBGridEh3DblClick));
     connect(btn1, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn1Click));
     connect(btn5, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn5Click));
+    connect(btnChart, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnChartClick));
     connect(btn6, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn6Click));
     connect(btn7, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn7Click));
     connect(btn11, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn11Click));
@@ -230,6 +234,8 @@ TQirvofrm::TQirvofrm(QWidget* parent) : QWidget(parent), m_runLogin(ShowLogin)
     connect(btn4, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn4Click));
     connect(btn8, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn8Click));
     connect(btn16, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn16Click));
+    connect(btnPayslips, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnPayslipsClick));
+    connect(btnRegister, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnRegisterClick));
     connect(btn12, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn12Click));
     connect(btn13, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn13Click));
     connect(DBGridEh2, &DataGrid::dblClick, this, guarded(this, &TQirvofrm::DBGridEh2DblClick));
@@ -267,8 +273,10 @@ QWidget* TQirvofrm::buildDataCentreTab()
     btn3 = button(u"添加记录"_s, u"btn3"_s, pnl1);
     btn4 = button(u"打印列表"_s, u"btn4"_s, pnl1);
     btn5 = button(u"统计列表数量"_s, u"btn5"_s, pnl1);
+    btnChart = button(u"图表"_s, u"btnChart"_s, pnl1);
+    btnChart->setToolTip(u"按月份和工种查看查找结果的计件金额"_s);
     btn1 = button(u"查找"_s, u"btn1"_s, pnl1);
-    pnl1->setLayout(buttonRow({lbl1, dtRecord, btn3, btn4, btn5, btn1}));
+    pnl1->setLayout(buttonRow({lbl1, dtRecord, btn3, btn4, btn5, btnChart, btn1}));
     DBGridEh3 = grid(
         DataGrid::Kind::List, *ADOQueryCenter,
         {column(u"RecordSerial"_s, u"编号"_s, 80, Count, Qt::blue), column(u"RecordUser"_s, u"用户名"_s, 80),
@@ -395,6 +403,8 @@ QWidget* TQirvofrm::buildPayrollTab()
     btn14 = pictureButton(u"重新生成工资"_s, u"btn14"_s, QStyle::SP_BrowserReload, tab6);
     btn15 = pictureButton(u"导出Excel"_s, u"btn15"_s, QStyle::SP_DialogSaveButton, tab6);
     btn16 = pictureButton(u"打印列表"_s, u"btn16"_s, QStyle::SP_FileDialogContentsView, tab6);
+    btnPayslips = pictureButton(u"打印工资条"_s, u"btnPayslips"_s, QStyle::SP_FileDialogListView, tab6);
+    btnRegister = pictureButton(u"月度汇总"_s, u"btnRegister"_s, QStyle::SP_FileDialogDetailedView, tab6);
     btnClosePeriod = pictureButton(u"结账"_s, u"btnClosePeriod"_s, QStyle::SP_DialogApplyButton, tab6);
     btnReopenPeriod = pictureButton(u"反结账"_s, u"btnReopenPeriod"_s, QStyle::SP_DialogResetButton, tab6);
     lblClosedPeriods = named(new QLabel(tab6), u"lblClosedPeriods"_s);
@@ -409,7 +419,7 @@ QWidget* TQirvofrm::buildPayrollTab()
                       column(u"PayforSum"_s, u"合计"_s, 100, Sum, Green)},
                      u"DBGridEh5"_s, tab6);
     auto* layout = new QVBoxLayout(tab6);
-    layout->addLayout(buttonRow({btn14, btn15, btn16, btnClosePeriod, btnReopenPeriod}));
+    layout->addLayout(buttonRow({btn14, btn15, btn16, btnPayslips, btnRegister, btnClosePeriod, btnReopenPeriod}));
     layout->addWidget(lblClosedPeriods);
     layout->addWidget(DBGridEh5);
     return tab6;
@@ -582,6 +592,13 @@ void TQirvofrm::btn5Click()
     PrintReport(*frReport2, u"frf/Stat2.frf"_s, this);
 }
 
+void TQirvofrm::btnChartClick()
+{
+    TChartfrm chart(this);
+    chart.FilterText = Searchfrm->FilterText;
+    chart.exec();
+}
+
 void TQirvofrm::OpenStatistics(const Condition& filter)
 {
     OpenQuery(*ADOQueryStat, StatisticsSql(filter), filter.params);
@@ -701,6 +718,19 @@ void TQirvofrm::btn16Click()
     if (!ADOQueryPayfor->hasRows())
         return;
     PrintReport(*frReport4, u"frf/gjList.frf"_s, this);
+}
+
+void TQirvofrm::btnPayslipsClick()
+{
+    if (!ADOQueryPayfor->hasRows())
+        return;
+    PrintReport(*frReportPayslip, u"frf/Payslip.frf"_s, this);
+}
+
+void TQirvofrm::btnRegisterClick()
+{
+    TMonthlyRegisterfrm window(this);
+    window.exec();
 }
 
 void TQirvofrm::editReward()

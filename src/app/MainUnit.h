@@ -52,6 +52,7 @@ public:
     QPushButton* btn3;
     QPushButton* btn4;
     QPushButton* btn5;
+    QPushButton* btnChart;
     QPushButton* btn1;
     DataGrid* DBGridEh3;
 
@@ -91,6 +92,8 @@ public:
     QPushButton* btn14;
     QPushButton* btn15;
     QPushButton* btn16;
+    QPushButton* btnPayslips;
+    QPushButton* btnRegister;
     QPushButton* btnClosePeriod;
     QPushButton* btnReopenPeriod;
     QLabel* lblClosedPeriods;
@@ -107,6 +110,7 @@ public:
     ReportComponent* frReport2;
     ReportComponent* frReport3;
     ReportComponent* frReport4;
+    ReportComponent* frReportPayslip;
 
     void RefreshDayList();
     void SearchRecords();
@@ -118,6 +122,7 @@ public:
     void DBGridEh3DblClick();
     void btn1Click();
     void btn5Click();
+    void btnChartClick();
     void btn6Click();
     void btn7Click();
     void RefreshRewardList(const Condition& filter);
@@ -134,6 +139,8 @@ public:
     void btn4Click();
     void btn8Click();
     void btn16Click();
+    void btnPayslipsClick();
+    void btnRegisterClick();
     void btn12Click();
     void btn13Click();
     void DBGridEh2DblClick();

@@ -37,6 +37,13 @@ void FillDistinctList(QListWidget* list, const QString& table, const QString& co
     list->setCurrentRow(firstItem.isEmpty() ? -1 : 0);
 }
 
+void FillChoicesWithAll(QComboBox* box, const QString& table, const QString& column)
+{
+    FillDistinctList(box, table, column, {}, true, true, QString());
+    box->addItem(AllChoice);
+    box->setCurrentIndex(box->count() - 1);
+}
+
 void CheckRequired(QWidget* control, const QString& message)
 {
     QString text;

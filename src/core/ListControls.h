@@ -16,6 +16,9 @@ void FillDistinctList(QComboBox* box, const QString& table, const QString& colum
 void FillDistinctList(QListWidget* list, const QString& table, const QString& column, const Condition& where,
                       bool clearFirst, bool addFirstItem, const QString& firstItem);
 
+// The distinct values of the column with AllChoice after them, AllChoice chosen.
+void FillChoicesWithAll(QComboBox* box, const QString& table, const QString& column);
+
 // When the control's text is empty, says so, puts the focus there and ends the calling handler.
 // A text of blanks counts as filled.
 void CheckRequired(QWidget* control, const QString& message);

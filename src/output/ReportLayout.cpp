@@ -49,11 +49,15 @@ ReportLayout::ReportLayout(const ReportTemplate& report, Query& query, const QDa
     if (!report.title.isEmpty())
         m_before << Part{PartKind::Title};
     addLineParts(m_before, LineSet::TitleLines);
-    if (hasColumns) {
+    if (hasColumns && !report.strips)
         m_before << Part{PartKind::ColumnTitles};
+    if (report.strips)
+        m_perRow << Part{PartKind::ColumnTitles};
+    if (hasColumns)
         m_perRow << Part{PartKind::Cells};
-    }
     addLineParts(m_perRow, LineSet::Record);
+    if (report.strips)
+        m_perRow << Part{PartKind::CutLine};
     if (hasColumns && !report.summaryCells.isEmpty())
         m_after << Part{PartKind::SummaryCells};
     addLineParts(m_after, LineSet::Summary);
@@ -114,6 +118,11 @@ bool ReportLayout::plan(const Progress& progress)
     for (const Part& part : std::as_const(m_before))
         place(part);
     for (int row = 0; row < m_rows; ++row) {
+        // A strip goes to a page whole.
+        if (m_report.strips && y > m_top && y + heightOfRow() > m_bottom) {
+            m_pageStarts << PageStart{unit, false};
+            y = m_top;
+        }
         for (const Part& part : std::as_const(m_perRow))
             place(part);
         if (progress && !progress(row + 1, m_rows))
@@ -149,6 +158,14 @@ double ReportLayout::roomFor(const Part& part) const
 double ReportLayout::heightOf(const Part& part) const
 {
     return part.kind == PartKind::Title ? m_lineMm * 2 : m_lineMm;
+}
+
+double ReportLayout::heightOfRow() const
+{
+    double height = 0;
+    for (const Part& part : m_perRow)
+        height += heightOf(part);
+    return height;
 }
 
 void ReportLayout::layOutColumns()
@@ -213,6 +230,12 @@ void ReportLayout::addPart(ReportPage& page, const Unit& unit, double y,
     case PartKind::ColumnTitles:
         addColumnTitles(page, y);
         break;
+    case PartKind::CutLine: {
+        ReportItem cut{QRectF(MarginMm, y, contentWidth(), m_lineMm), QString()};
+        cut.cutLine = true;
+        page.items.append(cut);
+        break;
+    }
     case PartKind::Cells:
         for (int i = 0; i < m_report.columns.size(); ++i) {
             const ReportTemplate::Column& column = m_report.columns[i];

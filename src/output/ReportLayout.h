@@ -31,7 +31,7 @@ public:
     ReportPage page(int index) const;
 
 private:
-    enum class PartKind { Title, Lines, ColumnTitles, Cells, SummaryCells };
+    enum class PartKind { Title, Lines, ColumnTitles, Cells, SummaryCells, CutLine };
     enum class LineSet { TitleLines, Record, Summary };
     // One band of a report, which goes to a page whole: the title, the column titles, a row's
     // cells, the summary cells, or the lines of a template section that share one row.
@@ -62,6 +62,7 @@ private:
     Unit unit(qint64 index) const;
     double roomFor(const Part& part) const;
     double heightOf(const Part& part) const;
+    double heightOfRow() const;
     void layOutColumns();
     double contentWidth() const { return m_size.width() - 2 * MarginMm; }
     void addPart(ReportPage& page, const Unit& unit, double y, ReportExpression::Context& context) const;

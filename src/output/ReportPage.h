@@ -14,6 +14,8 @@ struct ReportItem
     double fontPt = 9;
     bool bold = false;
     bool boxed = false;
+    // A dashed line across the middle of the rect, where a strip is cut off.
+    bool cutLine = false;
 };
 
 struct ReportPage

@@ -223,6 +223,13 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, double 
             frames.add(rectOf(item));
     painter.setPen(QPen(Qt::black, std::max(1.0, 0.2 * dotsPerMm)));
     painter.drawLines(frames.lines());
+    QPen dashes(Qt::gray, std::max(1.0, 0.2 * dotsPerMm), Qt::DashLine);
+    painter.setPen(dashes);
+    for (const ReportItem& item : page.items)
+        if (item.cutLine) {
+            const QRectF rect = rectOf(item);
+            painter.drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
+        }
 
     // One CJK family for Latin and Chinese alike, so a cell has one baseline. WenQuanYi Micro Hei
     // maps no radical look-alikes (⽇ for 日) onto the ideographs' glyphs, so a saved PDF's text layer

@@ -128,6 +128,10 @@ private:
             if (value != u"portrait" && value != u"landscape")
                 fail(u"纸张方向只能是 portrait 或 landscape"_s);
             m_result.landscape = value == u"landscape";
+        } else if (key == u"strips") {
+            if (value != u"yes" && value != u"no")
+                fail(u"strips 只能是 yes 或 no"_s);
+            m_result.strips = value == u"yes";
         } else if (key == u"font-size") {
             bool ok = false;
             m_result.fontPt = value.toDouble(&ok);
@@ -155,6 +159,8 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& name)
         parser.parseLine(lines[i], i + 1);
     if (result.dataset.isEmpty())
         throw QirvoError(u"报表模板 %1 有误：[report] 段没有写明数据集（dataset）"_s.arg(name));
+    if (result.strips && result.columns.isEmpty())
+        throw QirvoError(u"报表模板 %1 有误：工资条式的模板（strips = yes）需要 [columns] 段"_s.arg(name));
     if (result.columns.isEmpty() && result.record.isEmpty())
         throw QirvoError(
             u"报表模板 %1 有误：既没有 [columns] 段也没有 [record] 段，无内容可打印"_s.arg(name));

@@ -28,6 +28,9 @@ struct ReportTemplate
     QString dataset;
     QString title;
     bool landscape = false;
+    // Every row printed as a strip of its own: the column titles over its cells, the [record] lines,
+    // then a dashed line to cut along; a strip is never split across pages.
+    bool strips = false;
     double fontPt = 9;
     QList<Line> header;
     QList<Line> titleLines;

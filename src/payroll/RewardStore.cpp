@@ -5,6 +5,7 @@
 #include "RowWrites.h"
 #include "ShareDM.h"
 #include "ShareDMUnit.h"
+#include "Transaction.h"
 
 #include <cmath>
 
@@ -52,6 +53,19 @@ void RewardStore::add(const RewardFields& fields)
     ClosedPeriods::refuseChangeOn(fields.date);
     AppendRow(temp(), u"jcheng"_s);
     write(temp(), fields);
+}
+
+void RewardStore::addForEach(const QStringList& users, const RewardFields& fields)
+{
+    ClosedPeriods::refuseChangeOn(fields.date);
+    Transaction transaction(ShareDM->ADOConnection1);
+    RewardFields row = fields;
+    for (const QString& user : users) {
+        row.user = user;
+        AppendRow(temp(), u"jcheng"_s);
+        write(temp(), row);
+    }
+    transaction.commit();
 }
 
 void RewardStore::change(int index, const RewardFields& fields)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // A reward or punishment as its editor shows it: the amount without sign, the kind apart.
 struct RewardFields
@@ -21,6 +22,9 @@ public:
     // Throws QirvoError when the row is gone.
     static RewardFields load(int index);
     static void add(const RewardFields& fields);
+    // One row of the same amount, reason, date and remark for each worker, in one transaction: all
+    // are written or none. fields.user is not read.
+    static void addForEach(const QStringList& users, const RewardFields& fields);
     static void change(int index, const RewardFields& fields);
     // Throws QirvoError when nothing was deleted.
     static void remove(int index);

@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "FormWidgets.h"
 #include "HandlerGuard.h"
-#include "ListControls.h"
+#include "WorkerChoice.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -32,9 +32,7 @@ TgJifrm::TgJifrm(QWidget* parent) : QDialog(parent)
     auto* lbl1 = new QLabel(u"员工姓名"_s, this);
     lbl1->setObjectName(u"lbl1"_s);
     lbl1->setGeometry(97, 142, 150, 20);
-    lbx1 = new QListWidget(this);
-    lbx1->setObjectName(u"lbx1"_s);
-    lbx1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lbx1 = WorkerChoiceList(u"lbx1"_s, this);
     lbx1->setGeometry(56, 176, 217, 113);
     Shape1 = new QFrame(this);
     Shape1->setObjectName(u"Shape1"_s);
@@ -64,16 +62,12 @@ void TgJifrm::FormShow()
     const QDate today = Clock::today();
     DateTimePicker1->setDate(QDate(today.year(), today.month(), 1));
     DateTimePicker2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
-    FillDistinctList(lbx1, u"[User]"_s, u"UserName"_s, {}, true, true, QString());
-    lbx1->clearSelection();
+    FillWorkerChoice(lbx1);
 }
 
 void TgJifrm::btn1Click()
 {
-    NameList.clear();
-    for (int row = 0; row < lbx1->count(); ++row)
-        if (lbx1->item(row)->isSelected())
-            NameList << lbx1->item(row)->text();
+    NameList = ChosenWorkers(lbx1);
     if (NameList.isEmpty())
         for (int row = 0; row < lbx1->count(); ++row)
             NameList << lbx1->item(row)->text();

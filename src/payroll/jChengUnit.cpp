@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "NumberEdit.h"
 #include "RewardStore.h"
+#include "WorkerChoiceUnit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -27,6 +28,17 @@ Tjchengfrm::Tjchengfrm(QWidget* parent) : LoadingDialog(parent)
     SetUpDialog(this, u"jchengfrm"_s, u"jchengfrm"_s, QSize(453, 245));
 
     cbx1 = FreeTextCombo(u"cbx1"_s, this);
+    btnWorkers = new QPushButton(u"多人"_s, this);
+    btnWorkers->setObjectName(u"btnWorkers"_s);
+    btnWorkers->setToolTip(u"为多名员工同时添加这条奖惩"_s);
+    btnWorkers->setCursor(Qt::PointingHandCursor);
+    btnWorkers->setFixedWidth(44);
+    auto* worker = new QWidget(this);
+    auto* workerRow = new QHBoxLayout(worker);
+    workerRow->setContentsMargins(0, 0, 0, 0);
+    workerRow->setSpacing(2);
+    workerRow->addWidget(cbx1, 1);
+    workerRow->addWidget(btnWorkers);
     DateTimePicker1 = DatePicker(u"DateTimePicker1"_s, this);
     cbx2 = FreeTextCombo(u"cbx2"_s, this);
     dbNum1 = new NumberEdit(this);
@@ -41,7 +53,7 @@ Tjchengfrm::Tjchengfrm(QWidget* parent) : LoadingDialog(parent)
         button->setFixedSize(97, 41);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(LabelledInput(u"员工姓名"_s, cbx1, QStyle::SP_FileDialogInfoView, 32, this, u"lbl1"_s), 0,
+    grid->addWidget(LabelledInput(u"员工姓名"_s, worker, QStyle::SP_FileDialogInfoView, 32, this, u"lbl1"_s), 0,
                     0);
     grid->addWidget(
         LabelledInput(u"日期"_s, DateTimePicker1, QStyle::SP_FileDialogInfoView, 32, this, u"lbl2"_s), 0, 1);
@@ -57,11 +69,13 @@ Tjchengfrm::Tjchengfrm(QWidget* parent) : LoadingDialog(parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    setTabOrder(cbx1, DateTimePicker1);
+    setTabOrder(cbx1, btnWorkers);
+    setTabOrder(btnWorkers, DateTimePicker1);
     setTabOrder(DateTimePicker1, cbx2);
     setTabOrder(cbx2, dbNum1);
     setTabOrder(dbNum1, edt2);
 
+    connect(btnWorkers, &QPushButton::clicked, this, guarded(this, &Tjchengfrm::btnWorkersClick));
     connect(btn2, &QPushButton::clicked, this, guarded(this, &Tjchengfrm::btn2Click));
     connect(btn3, &QPushButton::clicked, this, guarded(this, &Tjchengfrm::btn3Click));
     connect(btn1, &QPushButton::clicked, this, guarded(this, &Tjchengfrm::btn1Click));
@@ -70,6 +84,9 @@ Tjchengfrm::Tjchengfrm(QWidget* parent) : LoadingDialog(parent)
 void Tjchengfrm::FormShow()
 {
     btn3->setVisible(EditMode == 1);
+    btnWorkers->setVisible(EditMode != 1);
+    WorkerList.clear();
+    cbx1->setEnabled(true);
     cbx1->setFocus();
     FillDistinctList(cbx1, u"[User]"_s, u"UserName"_s, {}, true, true, QString());
     FillDistinctList(cbx2, u"jcheng"_s, u"jchengReson"_s, {}, true, true, QString());
@@ -91,6 +108,18 @@ void Tjchengfrm::FormShow()
     PunishFlag = row.punishment ? 1 : 0;
 }
 
+void Tjchengfrm::btnWorkersClick()
+{
+    TWorkerChoicefrm choice(this);
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    // One chosen worker is an ordinary row for that worker, changeable in cbx1 as usual.
+    WorkerList = choice.NameList.size() > 1 ? choice.NameList : QStringList();
+    cbx1->setEnabled(WorkerList.isEmpty());
+    cbx1->setEditText(WorkerList.isEmpty() ? choice.NameList.first()
+                                           : u"%1 人：%2"_s.arg(WorkerList.size()).arg(WorkerList.join(u'、')));
+}
+
 void Tjchengfrm::btn2Click()
 {
     if (!dbNum1->value().isValid()) {
@@ -100,7 +129,9 @@ void Tjchengfrm::btn2Click()
     }
     const RewardFields fields{cbx1->currentText(),        DateTimePicker1->date(), cbx2->currentText(),
                               dbNum1->value().toDouble(), PunishFlag != 0,         edt2->text()};
-    if (EditMode == 0)
+    if (EditMode == 0 && !WorkerList.isEmpty())
+        RewardStore::addForEach(WorkerList, fields);
+    else if (EditMode == 0)
         RewardStore::add(fields);
     else
         RewardStore::change(EditIndex, fields);

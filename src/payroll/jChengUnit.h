@@ -2,6 +2,8 @@
 
 #include "LoadingDialog.h"
 
+#include <QStringList>
+
 class NumberEdit;
 class QComboBox;
 class QDateEdit;
@@ -21,8 +23,12 @@ public:
     int EditIndex = 0;
     // 1: the amount is a punishment and is stored negated.
     int PunishFlag = 0;
+    // For a new row: the workers chosen through btnWorkers, each of whom gets the row; empty when
+    // the row is for the one worker of cbx1.
+    QStringList WorkerList;
 
     QComboBox* cbx1;
+    QPushButton* btnWorkers;
     QDateEdit* DateTimePicker1;
     QComboBox* cbx2;
     NumberEdit* dbNum1;
@@ -32,6 +38,7 @@ public:
     QPushButton* btn1;
 
     void FormShow() override;
+    void btnWorkersClick();
     void btn2Click();
     void btn3Click();
     void btn1Click();

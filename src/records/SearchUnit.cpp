@@ -21,17 +21,6 @@ using namespace Qt::StringLiterals;
 
 TSearchfrm* Searchfrm = nullptr;
 
-namespace {
-
-void fillWithAll(QComboBox* box, const QString& table, const QString& column)
-{
-    FillDistinctList(box, table, column, {}, true, true, QString());
-    box->addItem(AllChoice);
-    box->setCurrentIndex(box->count() - 1);
-}
-
-} // namespace
-
 TSearchfrm::TSearchfrm(QWidget* parent) : QDialog(parent)
 {
     Searchfrm = this;
@@ -101,8 +90,8 @@ void TSearchfrm::showEvent(QShowEvent* event)
 
 void TSearchfrm::FormShow()
 {
-    fillWithAll(cbxWorkName, u"[Counter]"_s, u"CounterName"_s);
-    fillWithAll(cbxName, u"[User]"_s, u"UserName"_s);
+    FillChoicesWithAll(cbxWorkName, u"[Counter]"_s, u"CounterName"_s);
+    FillChoicesWithAll(cbxName, u"[User]"_s, u"UserName"_s);
     const QDate today = Clock::today();
     dtDateStart->setDate(QDate(today.year(), today.month(), 1));
     dtDateEnd->setDate(QDate(today.year(), today.month(), today.daysInMonth()));

@@ -5,6 +5,7 @@
 #include "LoginUnit.h"
 #include "MainUnit.h"
 #include "MessageBoxRecorder.h"
+#include "PdfText.h"
 #include "NumberEdit.h"
 #include "PasswordUnit.h"
 #include "Query.h"
@@ -18,9 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -236,13 +235,10 @@ void TestDataCentre::printedListHoldsTheShownRows()
     m_form->btn4->click();
     QVERIFY(m_boxes->shown().isEmpty());
     QCOMPARE(m_form->ADOQueryCenter->currentRow(), 1);
-    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
-    if (pdftotext.isEmpty())
+    const std::optional<QString> extracted = PdfText(pdf);
+    if (!extracted)
         QSKIP("pdftotext (poppler-utils) is not installed");
-    QProcess extract;
-    extract.start(pdftotext, {pdf, u"-"_s});
-    QVERIFY(extract.waitForFinished(30000));
-    const QString text = QString::fromUtf8(extract.readAllStandardOutput()).remove(u' ');
+    const QString text = *extracted;
     QVERIFY2(text.contains(u"A1"_s) && text.contains(u"A2"_s) && text.contains(u"共2条"_s), qPrintable(text));
     QVERIFY(!text.contains(u"A3"_s) && !text.contains(u"A5"_s));
 }

@@ -6,8 +6,10 @@
 #include "MainUnit.h"
 #include "MessageBoxRecorder.h"
 #include "NumberEdit.h"
+#include "PdfText.h"
 #include "Query.h"
 #include "ReportComponent.h"
+#include "ReportPainter.h"
 #include "SpreadsheetExport.h"
 #include "TestDatabase.h"
 #include "UsergjEditorUnit.h"
@@ -43,6 +45,7 @@ private slots:
     void refusedGenerationKeepsTheListedPayroll();
     void adjustedRowReloadsTheList();
     void exportAndPrintNeedRows();
+    void payslipsHoldEveryListedWorker();
 
 private:
     QStringList column(Query& query, const QString& field);
@@ -266,6 +269,44 @@ void TestRewardsAndPayroll::exportAndPrintNeedRows()
     m_form->btn16->click();
     QCOMPARE(previews, 1);
     QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
+}
+
+void TestRewardsAndPayroll::payslipsHoldEveryListedWorker()
+{
+    const QString pdf = m_db->folder() + u"payslips.pdf"_s;
+    int previews = 0;
+    ReportComponent::setPreviewHandler([&](const ReportComponent& report) {
+        ++previews;
+        ReportPainter::writePdf(report.preparedPages(), pdf);
+    });
+    // Nothing to hand out before a payroll is listed.
+    Clerk::click(m_form->btnPayslips);
+    QCOMPARE(previews, 0);
+
+    QDir(m_db->folder()).mkpath(u"frf"_s);
+    QVERIFY(QFile::copy(QStringLiteral(QIRVO_FRF_DIR) + u"/Payslip.frf"_s, m_db->folder() + u"frf/Payslip.frf"_s));
+    clickWithDialog(m_form->btn14, m_choice.get(), [this] { m_choice->btn1->click(); });
+    Clerk::click(m_form->btnPayslips);
+    QCOMPARE(previews, 1);
+    QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
+
+    const std::optional<QString> extracted = PdfText(pdf);
+    if (!extracted)
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const QString text = *extracted;
+    // One strip a worker, in the order listed: its titles over its values (name, range, base,
+    // piece-work, rewards, punishments, total).
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    const QString titles = u"员工姓名开始日期结束日期基本工资计件工资奖励惩罚合计"_s;
+    const QStringList strips{u"张三2026-11-012026-11-301000.00200.500150.00-50.001300.500"_s,
+                             u"李四2026-11-012026-11-30800.0030.0000.000.00830.000"_s};
+    QCOMPARE(lines.count(titles), 2);
+    for (const QString& strip : strips) {
+        const qsizetype at = lines.indexOf(strip);
+        QVERIFY2(at > 0 && lines.at(at - 1) == titles, qPrintable(text));
+    }
+    QVERIFY(lines.indexOf(strips.first()) < lines.indexOf(strips.last()));
+    QVERIFY(lines.contains(u"共2人"_s));
 }
 
 QTEST_MAIN(TestRewardsAndPayroll)

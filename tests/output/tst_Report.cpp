@@ -2,6 +2,7 @@
 #include "FileDigest.h"
 #include "MessageBoxRecorder.h"
 #include "QirvoError.h"
+#include "PdfText.h"
 #include "Query.h"
 #include "ReportComponent.h"
 #include "ReportLayout.h"
@@ -14,9 +15,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +47,7 @@ private slots:
     void deliveredTemplates();
     void listPrintsToPdf();
     void longListRunsOverPages();
+    void stripsStayWholeOnTheirPages();
     void windowedListPrintsEveryRow();
     void previewDrawsOnlyThePagesInView();
     void stoppedPdfLeavesNoFile();
@@ -129,6 +129,8 @@ void TestReport::templateFaults_data()
     QTest::newRow("no dataset") << u"[record]\nleft = x\n"_s << u"数据集"_s;
     QTest::newRow("nothing to print") << head << u"无内容可打印"_s;
     QTest::newRow("entry outside section") << u"dataset = x\n"_s << u"段之内"_s;
+    QTest::newRow("strips without columns") << head + u"strips = yes\n[record]\nleft = x\n"_s << u"strips"_s;
+    QTest::newRow("strips neither yes nor no") << head + u"strips = 1\n"_s << u"strips"_s;
 }
 
 void TestReport::templateFaults()
@@ -182,6 +184,10 @@ void TestReport::deliveredTemplates_data()
                              << u"select * from  payfor where PayforEnable=True"_s
                              << QStringList{u"员工工资表"_s, u"1400.50"_s, u"-20.00"_s, u"3503.500"_s,
                                             u"2900.50"_s};
+    QTest::newRow("payslips") << u"Payslip.frf"_s << u"frDBDataSet4"_s
+                              << u"select * from  payfor where PayforEnable=True"_s
+                              << QStringList{u"工资条"_s, u"2026-12-01"_s, u"1400.50"_s, u"-20.00"_s,
+                                             u"1482.500"_s, u"2021.000"_s, u"共 2 人"_s};
 }
 
 void TestReport::deliveredTemplates()
@@ -201,9 +207,6 @@ void TestReport::deliveredTemplates()
 
 void TestReport::listPrintsToPdf()
 {
-    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed");
     // Characters whose glyphs CJK fonts share with radical look-alikes (日 ⽇, 工 ⼯, 车 ⻋, 黄 ⻩).
     m_db->exec(
         u"insert into [Counter] (CounterSerial, CounterName, CounterUnit) values ('03', '车缝', '件')"_s);
@@ -217,11 +220,11 @@ void TestReport::listPrintsToPdf()
     const QString pdf = m_db->folder() + u"list.pdf"_s;
     ReportPainter::writePdf(report.preparedPages(), pdf);
 
-    QProcess extract;
-    extract.start(pdftotext, {pdf, u"-"_s});
-    QVERIFY(extract.waitForFinished(30000));
+    const std::optional<QString> extracted = PdfText(pdf);
+    if (!extracted)
+        QSKIP("pdftotext (poppler-utils) is not installed");
     // The text found again in the file is exactly the text printed, so a search for a name finds it.
-    const QString text = QString::fromUtf8(extract.readAllStandardOutput()).remove(u' ');
+    const QString text = *extracted;
     for (const QString& piece :
          {u"计件数据列表"_s, u"A001"_s, u"A004"_s, u"张三"_s, u"李四"_s, u"包装"_s, u"车工"_s, u"车缝"_s,
           u"黄伟"_s, u"2026-12-11"_s, u"0.333"_s, u"共4条"_s, u"543.000"_s, u"1298"_s})
@@ -243,6 +246,42 @@ void TestReport::longListRunsOverPages()
         QVERIFY(pages.page(i).text().contains(u"Qirvo计件工资管理软件"_s));
     }
     QVERIFY(lastPage.contains(u"共 122 人"_s));
+}
+
+// Each worker's strip carries the titles over its values and a cut line under them, and a page
+// break never falls inside a strip.
+void TestReport::stripsStayWholeOnTheirPages()
+{
+    for (int i = 0; i < 60; ++i)
+        m_db->exec(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforBase, "
+                   u"payforSum) values (1, ?, '2026-12-01', '2026-12-31', 1000, 1000)"_s,
+                   {u"工人%1"_s.arg(i)});
+    auto payroll = query(u"select * from  payfor where PayforEnable=True"_s);
+    ReportComponent report(*payroll, u"frDBDataSet4"_s);
+    QVERIFY(report.LoadFromFile(TemplateFolder + u"/Payslip.frf"_s));
+    QVERIFY(report.PrepareReport(nullptr));
+    const ReportLayout& pages = report.preparedPages();
+    QVERIFY(pages.pageCount() > 2);
+    int strips = 0;
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        const ReportPage page = pages.page(i);
+        int titles = 0;
+        int cuts = 0;
+        QList<double> cutTops;
+        for (const ReportItem& item : page.items) {
+            titles += item.text == u"员工姓名"_s ? 1 : 0;
+            if (item.cutLine) {
+                ++cuts;
+                cutTops << item.rectMm.top();
+            }
+        }
+        const int names = int(page.text().count(u"工人"_s)) + int(page.text().count(u"张三"_s)) +
+                          int(page.text().count(u"李四"_s));
+        QVERIFY2(titles == names && cuts == names && names > 0, qPrintable(page.text()));
+        QVERIFY(cutTops.last() < pages.pageSizeMm().height() - 15);
+        strips += names;
+    }
+    QCOMPARE(strips, 62);
 }
 
 // A list read a page of rows at a time prints every row of the result and its totals.

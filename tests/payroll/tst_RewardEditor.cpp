@@ -4,7 +4,12 @@
 #include "MessageBoxRecorder.h"
 #include "NumberEdit.h"
 #include "TestDatabase.h"
+#include "WorkerChoiceUnit.h"
 #include "jChengUnit.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,8 +35,16 @@ private slots:
     void emptyAmountIsRefused();
     void deleteAsksFirst();
     void failedOpeningClosesTheEditor();
+    void oneRowForEachChosenWorker_data();
+    void oneRowForEachChosenWorker();
+    void failureForOneWorkerWritesNone();
+    void oneChosenWorkerIsAnOrdinaryRow();
 
 private:
+    // Clicks 多人 and, in the choice that opens, the rows with Ctrl held, then 确定.
+    void chooseWorkers(const QList<int>& rows);
+    // Types the amount into 金额 and presses 确定.
+    void saveAmount(const QString& amount);
     void open(int mode, int punishFlag, int index = 0);
     double storedAmount(int index);
 
@@ -180,6 +193,106 @@ void TestRewardEditor::failedOpeningClosesTheEditor()
     m_form->EditIndex = 99;
     ExpectFailedOpeningCloses(*m_form, *m_boxes);
     QCOMPARE(m_db->scalar(u"select count(*) from jcheng"_s).toInt(), 2);
+}
+
+void TestRewardEditor::chooseWorkers(const QList<int>& rows)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        auto* choice = qobject_cast<TWorkerChoicefrm*>(QApplication::activeModalWidget());
+        QVERIFY(choice);
+        QVERIFY(QTest::qWaitForWindowActive(choice));
+        for (int row : rows)
+            Clerk::clickCell(choice->lbx1, row, 0, Qt::ControlModifier);
+        Clerk::click(choice->btn1);
+        chosen = true;
+    });
+    Clerk::click(m_form->btnWorkers);
+    QVERIFY(chosen);
+    // The editor is the active window again once the choice closes, as a desktop makes it.
+    QVERIFY(Clerk::showActive(m_form.get()));
+}
+
+void TestRewardEditor::saveAmount(const QString& amount)
+{
+    Clerk::click(m_form->dbNum1);
+    Clerk::press(Qt::Key_A, Qt::ControlModifier);
+    Clerk::type(amount);
+    Clerk::click(m_form->btn2);
+}
+
+void TestRewardEditor::oneRowForEachChosenWorker_data()
+{
+    QTest::addColumn<int>("punishFlag");
+    QTest::addColumn<double>("stored");
+
+    QTest::newRow("reward") << 0 << 30.0;
+    QTest::newRow("punishment") << 1 << -30.0;
+}
+
+void TestRewardEditor::oneRowForEachChosenWorker()
+{
+    QFETCH(int, punishFlag);
+    QFETCH(double, stored);
+
+    m_db->exec(u"insert into [User] (UserName) values ('王五')"_s);
+    open(0, punishFlag);
+    chooseWorkers({0, 1, 2});
+    QVERIFY(!m_form->cbx1->isEnabled());
+    QCOMPARE(m_form->cbx1->currentText(), u"3 人：张三、李四、王五"_s);
+    Clerk::click(m_form->edt2);
+    Clerk::type(u"班组奖"_s);
+    saveAmount(u"30"_s);
+
+    QCOMPARE(m_form->result(), int(QDialog::Accepted));
+    QVERIFY(m_boxes->shown().isEmpty());
+    QCOMPARE(m_db->texts(u"select jchengUser from jcheng where jchengIndex>2 order by jchengIndex"_s),
+             (QStringList{u"张三"_s, u"李四"_s, u"王五"_s}));
+    QCOMPARE(m_db->scalar(u"select count(*) from jcheng where jchengIndex>2 and jchengSum=? and "
+                          u"jchengDate='2026-11-20' and jchengRemark='班组奖'"_s,
+                          {stored})
+                 .toInt(),
+             3);
+
+    // The next opening is for one worker again.
+    m_form->hide();
+    open(0, 0);
+    QVERIFY(m_form->cbx1->isEnabled());
+    QVERIFY(m_form->WorkerList.isEmpty());
+}
+
+// All or none: a row the database refuses for the second worker takes the first one's back with it.
+void TestRewardEditor::failureForOneWorkerWritesNone()
+{
+    m_db->exec(u"insert into [User] (UserName) values ('王五')"_s);
+    const int logLines = m_db->scalar(u"select count(*) from ChangeLog"_s).toInt();
+    m_db->refuse(u"refuse_li"_s, u"insert"_s, u"jcheng"_s, u"disk full"_s, u"new.jchengUser = '李四'"_s);
+    open(0, 0);
+    chooseWorkers({0, 1, 2});
+    saveAmount(u"30"_s);
+
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QVERIFY(m_boxes->texts().first().contains(u"disk full"_s));
+    QCOMPARE(m_db->scalar(u"select count(*) from jcheng"_s).toInt(), 2);
+    QCOMPARE(m_db->scalar(u"select count(*) from ChangeLog"_s).toInt(), logLines);
+
+    // Once the cause is gone, the same choice saves.
+    m_db->stopRefusing(u"refuse_li"_s, u"jcheng"_s);
+    Clerk::click(m_form->btn2);
+    QCOMPARE(m_form->result(), int(QDialog::Accepted));
+    QCOMPARE(m_db->scalar(u"select count(*) from jcheng"_s).toInt(), 5);
+}
+
+void TestRewardEditor::oneChosenWorkerIsAnOrdinaryRow()
+{
+    open(0, 0);
+    chooseWorkers({1});
+    QVERIFY(m_form->cbx1->isEnabled());
+    QCOMPARE(m_form->cbx1->currentText(), u"李四"_s);
+    saveAmount(u"12"_s);
+    QCOMPARE(m_form->result(), int(QDialog::Accepted));
+    QCOMPARE(m_db->rowText(u"select jchengUser, jchengSum from jcheng where jchengIndex=3"_s), u"李四|12"_s);
 }
 
 QTEST_MAIN(TestRewardEditor)

@@ -31,13 +31,13 @@ void pause()
 }
 
 // A mouse lands on the innermost widget drawn at the point, as a real one does.
-void clickAt(QWidget* widget, QPoint point, bool twice)
+void clickAt(QWidget* widget, QPoint point, bool twice, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* target = widget->childAt(point);
     if (!target)
         target = widget;
     const QPoint local = target->mapFrom(widget, point);
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local);
+    QTest::mouseClick(target, Qt::LeftButton, modifiers, local);
     pause();
     if (twice) {
         QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, local);
@@ -55,9 +55,9 @@ bool showActive(QWidget* window)
     return QTest::qWaitForWindowActive(window);
 }
 
-void clickCell(QAbstractItemView* view, int row, int column)
+void clickCell(QAbstractItemView* view, int row, int column, Qt::KeyboardModifiers modifiers)
 {
-    clickAt(view->viewport(), cellCentre(view, row, column), false);
+    clickAt(view->viewport(), cellCentre(view, row, column), false, modifiers);
 }
 
 void doubleClickCell(QAbstractItemView* view, int row, int column)

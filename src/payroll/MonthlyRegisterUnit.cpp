@@ -1,0 +1,130 @@
+#include "MonthlyRegisterUnit.h"
+
+#include "Clock.h"
+#include "DataGrid.h"
+#include "FormWidgets.h"
+#include "HandlerGuard.h"
+#include "ListControls.h"
+#include "MonthlyRegister.h"
+#include "Query.h"
+#include "ReportComponent.h"
+#include "ShareDM.h"
+#include "SpreadsheetExport.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+GridColumn registerColumn(const QString& field, const QString& title, int width, GridColumn::Footer footer,
+                          const QColor& colour = Qt::black)
+{
+    GridColumn column;
+    column.fieldName = field;
+    column.title = title;
+    column.width = width;
+    column.footer = footer;
+    column.footerColour = colour;
+    return column;
+}
+
+QList<GridColumn> registerColumns()
+{
+    constexpr auto Sum = GridColumn::Footer::Sum;
+    QList<GridColumn> columns{registerColumn(u"RegisterUser"_s, u"员工姓名"_s, 90, GridColumn::Footer::Count)};
+    for (int month = 1; month <= 12; ++month)
+        columns << registerColumn(u"M%1"_s.arg(month), u"%1月"_s.arg(month), 70, Sum, QColor(0xff, 0x00, 0xff));
+    columns << registerColumn(u"Rewards"_s, u"奖励"_s, 70, Sum, Qt::blue)
+            << registerColumn(u"Punishments"_s, u"惩罚"_s, 70, Sum, QColor(0x00, 0xff, 0x00))
+            << registerColumn(u"RegisterSum"_s, u"合计"_s, 90, Sum, QColor(0x00, 0x80, 0x00));
+    return columns;
+}
+
+} // namespace
+
+TMonthlyRegisterfrm::TMonthlyRegisterfrm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"MonthlyRegisterfrm"_s);
+    setWindowTitle(u"月度汇总"_s);
+    setFont(FormFont());
+    resize(1180, 600);
+
+    spnYear = new QSpinBox(this);
+    spnYear->setObjectName(u"spnYear"_s);
+    spnYear->setRange(1900, 9999);
+    spnYear->setSuffix(u" 年"_s);
+    cbxName = FreeTextCombo(u"cbxName"_s, this);
+    cbxName->setMinimumWidth(120);
+    cbxWorkName = FreeTextCombo(u"cbxWorkName"_s, this);
+    cbxWorkName->setMinimumWidth(120);
+    btnQuery = GlyphButton(u"查询"_s, u"btnQuery"_s, QStyle::SP_FileDialogContentsView, this);
+    btnPrint = GlyphButton(u"打印列表"_s, u"btnPrint"_s, QStyle::SP_FileDialogDetailedView, this);
+    btnExport = GlyphButton(u"导出Excel"_s, u"btnExport"_s, QStyle::SP_DialogSaveButton, this);
+
+    // At most one row a worker: held whole.
+    ADOQueryRegister = new Query(ShareDM->ADOConnection1, this);
+    ADOQueryRegister->setObjectName(u"ADOQueryRegister"_s);
+    DBGridRegister = new DataGrid(DataGrid::Kind::List, *ADOQueryRegister, this);
+    DBGridRegister->setObjectName(u"DBGridRegister"_s);
+    DBGridRegister->setColumns(registerColumns());
+    DBGridRegister->setFooterVisible(true);
+    frReportRegister = new ReportComponent(*ADOQueryRegister, u"frDBDataSet6"_s, this);
+    frReportRegister->setObjectName(u"frReportRegister"_s);
+
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(new QLabel(u"年份"_s, this));
+    choices->addWidget(spnYear);
+    choices->addSpacing(12);
+    choices->addWidget(new QLabel(u"员工姓名"_s, this));
+    choices->addWidget(cbxName);
+    choices->addWidget(new QLabel(u"工种名称"_s, this));
+    choices->addWidget(cbxWorkName);
+    choices->addStretch();
+    choices->addWidget(btnQuery);
+    choices->addWidget(btnPrint);
+    choices->addWidget(btnExport);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(DBGridRegister, 1);
+
+    connect(btnQuery, &QPushButton::clicked, this, guarded(this, &TMonthlyRegisterfrm::btnQueryClick));
+    connect(btnPrint, &QPushButton::clicked, this, guarded(this, &TMonthlyRegisterfrm::btnPrintClick));
+    connect(btnExport, &QPushButton::clicked, this, guarded(this, &TMonthlyRegisterfrm::btnExportClick));
+}
+
+void TMonthlyRegisterfrm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    runHandler(this, [this] { FormShow(); });
+}
+
+void TMonthlyRegisterfrm::FormShow()
+{
+    spnYear->setValue(Clock::today().year());
+    FillChoicesWithAll(cbxName, u"[User]"_s, u"UserName"_s);
+    FillChoicesWithAll(cbxWorkName, u"[Counter]"_s, u"CounterName"_s);
+    btnQueryClick();
+}
+
+void TMonthlyRegisterfrm::btnQueryClick()
+{
+    OpenMonthlyRegister(*ADOQueryRegister, {spnYear->value(), cbxName->currentText(), cbxWorkName->currentText()});
+}
+
+void TMonthlyRegisterfrm::btnPrintClick()
+{
+    if (ADOQueryRegister->hasRows())
+        PrintReport(*frReportRegister, u"frf/MonthlyRegister.frf"_s, this);
+}
+
+void TMonthlyRegisterfrm::btnExportClick()
+{
+    if (ADOQueryRegister->hasRows())
+        ExportGridToExcel(DBGridRegister, this, u"月度汇总"_s, u"月度汇总"_s);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Condition.h"
+#include "EntryCharts.h"
+
+#include <QDialog>
+
+class QChartView;
+class QPushButton;
+class QTabWidget;
+
+// Chartfrm: the piece-work amount of the search's entries as bars, by month and by work type.
+class TChartfrm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TChartfrm(QWidget* parent = nullptr);
+
+    // The search's clauses, set by the caller before showing; empty for every entry.
+    Condition FilterText;
+    // The bars shown, as read when the window was last shown.
+    ChartBars MonthBars;
+    ChartBars WorkTypeBars;
+
+    QTabWidget* pagCharts;
+    QChartView* chvMonths;
+    QChartView* chvWorkTypes;
+    QPushButton* btnPrint;
+    QPushButton* btnSave;
+    QPushButton* btnClose;
+
+    void FormShow();
+    void btnPrintClick();
+    void btnSaveClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The chart of the page shown.
+    QChartView* shownChart() const;
+};
