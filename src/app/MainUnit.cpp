@@ -1,8 +1,8 @@
 #include "MainUnit.h"
 
 #include "ChangeLog.h"
-#include "ChartUnit.h"
 #include "ChangeLogUnit.h"
+#include "ChartUnit.h"
 #include "Clock.h"
 #include "ClosedPeriods.h"
 #include "DataGrid.h"
@@ -419,7 +419,8 @@ QWidget* TQirvofrm::buildPayrollTab()
                       column(u"PayforSum"_s, u"合计"_s, 100, Sum, Green)},
                      u"DBGridEh5"_s, tab6);
     auto* layout = new QVBoxLayout(tab6);
-    layout->addLayout(buttonRow({btn14, btn15, btn16, btnPayslips, btnRegister, btnClosePeriod, btnReopenPeriod}));
+    layout->addLayout(
+        buttonRow({btn14, btn15, btn16, btnPayslips, btnRegister, btnClosePeriod, btnReopenPeriod}));
     layout->addWidget(lblClosedPeriods);
     layout->addWidget(DBGridEh5);
     return tab6;

@@ -40,10 +40,10 @@ QString registerSql(const Condition& entryFilter, const Condition& rewardFilter,
            u"select jchengUser, 0, %5, total(case when jchengSum>0 then jchengSum else 0 end), "
            u"total(case when jchengSum<0 then jchengSum else 0 end) from jcheng "
            u"where jchengDate between ? and ?%6 group by jchengUser"
-           u") as Register group by RegisterUser%7 order by RegisterUser"_s
-        .arg(outerMonths.join(u", "_s), total.join(u" + "_s), monthSums.join(u", "_s), entryFilter.text,
-             noMonths.join(u", "_s), rewardFilter.text,
-             workTypeChosen ? u" having max(HasEntries) = 1"_s : QString());
+           u") as Register group by RegisterUser%7 order by RegisterUser"_s.arg(
+               outerMonths.join(u", "_s), total.join(u" + "_s), monthSums.join(u", "_s), entryFilter.text,
+               noMonths.join(u", "_s), rewardFilter.text,
+               workTypeChosen ? u" having max(HasEntries) = 1"_s : QString());
 }
 
 } // namespace

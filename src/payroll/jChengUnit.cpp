@@ -53,8 +53,8 @@ Tjchengfrm::Tjchengfrm(QWidget* parent) : LoadingDialog(parent)
         button->setFixedSize(97, 41);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(LabelledInput(u"员工姓名"_s, worker, QStyle::SP_FileDialogInfoView, 32, this, u"lbl1"_s), 0,
-                    0);
+    grid->addWidget(LabelledInput(u"员工姓名"_s, worker, QStyle::SP_FileDialogInfoView, 32, this, u"lbl1"_s),
+                    0, 0);
     grid->addWidget(
         LabelledInput(u"日期"_s, DateTimePicker1, QStyle::SP_FileDialogInfoView, 32, this, u"lbl2"_s), 0, 1);
     grid->addWidget(LabelledInput(u"原因"_s, cbx2, QStyle::SP_FileDialogInfoView, 32, this, u"lbl3"_s), 0, 2);
@@ -116,8 +116,9 @@ void Tjchengfrm::btnWorkersClick()
     // One chosen worker is an ordinary row for that worker, changeable in cbx1 as usual.
     WorkerList = choice.NameList.size() > 1 ? choice.NameList : QStringList();
     cbx1->setEnabled(WorkerList.isEmpty());
-    cbx1->setEditText(WorkerList.isEmpty() ? choice.NameList.first()
-                                           : u"%1 人：%2"_s.arg(WorkerList.size()).arg(WorkerList.join(u'、')));
+    cbx1->setEditText(WorkerList.isEmpty()
+                          ? choice.NameList.first()
+                          : u"%1 人：%2"_s.arg(WorkerList.size()).arg(WorkerList.join(u'、')));
 }
 
 void Tjchengfrm::btn2Click()

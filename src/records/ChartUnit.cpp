@@ -8,8 +8,8 @@
 #include "QirvoError.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QFileInfo>
@@ -22,8 +22,8 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -69,8 +69,10 @@ void showBars(QChartView* view, const QString& title, const ChartBars& bars, boo
     categories->append(bars.labels);
     categories->setLabelsFont(FormFont());
     auto* amounts = new QValueAxis;
-    const double largest = bars.amounts.isEmpty() ? 0 : *std::max_element(bars.amounts.begin(), bars.amounts.end());
-    const double smallest = bars.amounts.isEmpty() ? 0 : *std::min_element(bars.amounts.begin(), bars.amounts.end());
+    const double largest =
+        bars.amounts.isEmpty() ? 0 : *std::max_element(bars.amounts.begin(), bars.amounts.end());
+    const double smallest =
+        bars.amounts.isEmpty() ? 0 : *std::min_element(bars.amounts.begin(), bars.amounts.end());
     // Room beyond the longest bar for its label.
     amounts->setRange(std::min(0.0, smallest * 1.2), largest > 0 ? largest * 1.2 : 1.0);
     amounts->setLabelFormat(u"%.0f"_s);

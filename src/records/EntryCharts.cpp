@@ -26,9 +26,10 @@ ChartBars readBars(const QString& sql, const Condition& filter)
 ChartBars AmountByMonth(const Condition& filter)
 {
     const QString month = ShareDM->ADOConnection1.dialect().yearMonthOf(u"RecordRecordDate"_s);
-    return readBars(u"select %1 as ChartMonth, round(total(RecordSum), 3) as ChartSum from RecordTable,[Counter] "
-                    u"where RecordCounter=CounterIndex%2 group by %1 order by ChartMonth"_s.arg(month, filter.text),
-                    filter);
+    return readBars(
+        u"select %1 as ChartMonth, round(total(RecordSum), 3) as ChartSum from RecordTable,[Counter] "
+        u"where RecordCounter=CounterIndex%2 group by %1 order by ChartMonth"_s.arg(month, filter.text),
+        filter);
 }
 
 ChartBars AmountByWorkType(const Condition& filter)

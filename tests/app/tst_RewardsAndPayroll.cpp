@@ -284,7 +284,8 @@ void TestRewardsAndPayroll::payslipsHoldEveryListedWorker()
     QCOMPARE(previews, 0);
 
     QDir(m_db->folder()).mkpath(u"frf"_s);
-    QVERIFY(QFile::copy(QStringLiteral(QIRVO_FRF_DIR) + u"/Payslip.frf"_s, m_db->folder() + u"frf/Payslip.frf"_s));
+    QVERIFY(QFile::copy(QStringLiteral(QIRVO_FRF_DIR) + u"/Payslip.frf"_s,
+                        m_db->folder() + u"frf/Payslip.frf"_s));
     clickWithDialog(m_form->btn14, m_choice.get(), [this] { m_choice->btn1->click(); });
     Clerk::click(m_form->btnPayslips);
     QCOMPARE(previews, 1);

@@ -1,8 +1,8 @@
 #include "Clerk.h"
 #include "FileDigest.h"
 #include "MessageBoxRecorder.h"
-#include "QirvoError.h"
 #include "PdfText.h"
+#include "QirvoError.h"
 #include "Query.h"
 #include "ReportComponent.h"
 #include "ReportLayout.h"
@@ -186,8 +186,8 @@ void TestReport::deliveredTemplates_data()
                                             u"2900.50"_s};
     QTest::newRow("payslips") << u"Payslip.frf"_s << u"frDBDataSet4"_s
                               << u"select * from  payfor where PayforEnable=True"_s
-                              << QStringList{u"工资条"_s, u"2026-12-01"_s, u"1400.50"_s, u"-20.00"_s,
-                                             u"1482.500"_s, u"2021.000"_s, u"共 2 人"_s};
+                              << QStringList{u"工资条"_s,   u"2026-12-01"_s, u"1400.50"_s, u"-20.00"_s,
+                                             u"1482.500"_s, u"2021.000"_s,   u"共 2 人"_s};
 }
 
 void TestReport::deliveredTemplates()
@@ -253,9 +253,10 @@ void TestReport::longListRunsOverPages()
 void TestReport::stripsStayWholeOnTheirPages()
 {
     for (int i = 0; i < 60; ++i)
-        m_db->exec(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforBase, "
-                   u"payforSum) values (1, ?, '2026-12-01', '2026-12-31', 1000, 1000)"_s,
-                   {u"工人%1"_s.arg(i)});
+        m_db->exec(
+            u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforBase, "
+            u"payforSum) values (1, ?, '2026-12-01', '2026-12-31', 1000, 1000)"_s,
+            {u"工人%1"_s.arg(i)});
     auto payroll = query(u"select * from  payfor where PayforEnable=True"_s);
     ReportComponent report(*payroll, u"frDBDataSet4"_s);
     QVERIFY(report.LoadFromFile(TemplateFolder + u"/Payslip.frf"_s));
@@ -333,7 +334,9 @@ void TestReport::stoppedPdfLeavesNoFile()
     QVERIFY(report.LoadFromFile(TemplateFolder + u"/UserReport.frf"_s));
     QVERIFY(report.PrepareReport(nullptr));
     const QString pdf = m_db->folder() + u"stopped.pdf"_s;
-    const auto stopAtSecondPage = [](int done, int) { return done < 2; };
+    const auto stopAtSecondPage = [](int done, int) {
+        return done < 2;
+    };
     QVERIFY(!ReportPainter::writePdf(report.preparedPages(), pdf, stopAtSecondPage));
     QVERIFY(!QFile::exists(pdf));
     QVERIFY(ReportPainter::writePdf(report.preparedPages(), pdf, [](int, int) { return true; }));

@@ -14,7 +14,8 @@ namespace Clerk {
 // Shows the window and makes it the active one; focus and keys then behave alike on every platform.
 bool showActive(QWidget* window);
 // With Ctrl or Shift held, as a clerk adds a row to a choice of several.
-void clickCell(QAbstractItemView* view, int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void clickCell(QAbstractItemView* view, int row, int column,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void doubleClickCell(QAbstractItemView* view, int row, int column);
 void click(QWidget* button);
 // Latin text arrives as key presses, Chinese text as an input method commits it.
