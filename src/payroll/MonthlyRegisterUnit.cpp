@@ -38,13 +38,13 @@ QList<GridColumn> registerColumns()
 {
     constexpr auto Sum = GridColumn::Footer::Sum;
     QList<GridColumn> columns{
-        registerColumn(u"RegisterUser"_s, u"员工姓名"_s, 90, GridColumn::Footer::Count)};
+        registerColumn(u"RegisterUser"_s, u"员工姓名"_s, 80, GridColumn::Footer::Count)};
     for (int month = 1; month <= 12; ++month)
-        columns << registerColumn(u"M%1"_s.arg(month), u"%1月"_s.arg(month), 70, Sum,
+        columns << registerColumn(u"M%1"_s.arg(month), u"%1月"_s.arg(month), 62, Sum,
                                   QColor(0xff, 0x00, 0xff));
-    columns << registerColumn(u"Rewards"_s, u"奖励"_s, 70, Sum, Qt::blue)
-            << registerColumn(u"Punishments"_s, u"惩罚"_s, 70, Sum, QColor(0x00, 0xff, 0x00))
-            << registerColumn(u"RegisterSum"_s, u"合计"_s, 90, Sum, QColor(0x00, 0x80, 0x00));
+    columns << registerColumn(u"Rewards"_s, u"奖励"_s, 62, Sum, Qt::blue)
+            << registerColumn(u"Punishments"_s, u"惩罚"_s, 62, Sum, QColor(0x00, 0xff, 0x00))
+            << registerColumn(u"RegisterSum"_s, u"合计"_s, 86, Sum, QColor(0x00, 0x80, 0x00));
     return columns;
 }
 

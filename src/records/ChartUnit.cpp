@@ -51,10 +51,17 @@ void showBars(QChartView* view, const QString& title, const ChartBars& bars, boo
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
 
+    // Horizontal bars are drawn from the bottom up; reversed, the first reads at the top.
+    QStringList labels = bars.labels;
+    QList<double> values = bars.amounts;
+    if (horizontal) {
+        std::reverse(labels.begin(), labels.end());
+        std::reverse(values.begin(), values.end());
+    }
     auto* set = new QBarSet(u"计件金额"_s);
     set->setColor(QColor(0x2e, 0x75, 0xb6));
     set->setLabelColor(Qt::black);
-    for (double amount : bars.amounts)
+    for (double amount : values)
         *set << amount;
     QAbstractBarSeries* series = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
                                             : static_cast<QAbstractBarSeries*>(new QBarSeries);
@@ -63,10 +70,13 @@ void showBars(QChartView* view, const QString& title, const ChartBars& bars, boo
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsFormat(u"@value"_s);
     series->setLabelsPrecision(12);
+    // Upright, the amounts of neighbouring months would run into each other.
+    if (!horizontal)
+        series->setLabelsAngle(-90);
     chart->addSeries(series);
 
     auto* categories = new QBarCategoryAxis;
-    categories->append(bars.labels);
+    categories->append(labels);
     categories->setLabelsFont(FormFont());
     auto* amounts = new QValueAxis;
     const double largest =
@@ -74,7 +84,8 @@ void showBars(QChartView* view, const QString& title, const ChartBars& bars, boo
     const double smallest =
         bars.amounts.isEmpty() ? 0 : *std::min_element(bars.amounts.begin(), bars.amounts.end());
     // Room beyond the longest bar for its label.
-    amounts->setRange(std::min(0.0, smallest * 1.2), largest > 0 ? largest * 1.2 : 1.0);
+    amounts->setRange(std::min(0.0, smallest * 1.3), largest > 0 ? largest * 1.3 : 1.0);
+    amounts->applyNiceNumbers();
     amounts->setLabelFormat(u"%.0f"_s);
     amounts->setTitleText(u"金额（元）"_s);
     chart->addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);

@@ -19,7 +19,8 @@ public:
 
     // The search's clauses, set by the caller before showing; empty for every entry.
     Condition FilterText;
-    // The bars shown, as read when the window was last shown.
+    // The bars shown, as read when the window was last shown; the work types largest first, drawn
+    // from the top down.
     ChartBars MonthBars;
     ChartBars WorkTypeBars;
 

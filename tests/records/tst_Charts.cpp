@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 class TestCharts : public QObject
@@ -108,7 +110,10 @@ void TestCharts::barsEqualTheAggregates()
     const ChartBars byMonth = drawn(chart.chvMonths);
     QCOMPARE(byMonth.labels, months);
     QCOMPARE(byMonth.amounts, monthAmounts);
-    const ChartBars byWorkType = drawn(chart.chvWorkTypes);
+    // Drawn from the bottom up, so the largest stands at the top.
+    ChartBars byWorkType = drawn(chart.chvWorkTypes);
+    std::reverse(byWorkType.labels.begin(), byWorkType.labels.end());
+    std::reverse(byWorkType.amounts.begin(), byWorkType.amounts.end());
     QCOMPARE(byWorkType.labels, workTypes);
     QCOMPARE(byWorkType.amounts, workTypeAmounts);
 }
