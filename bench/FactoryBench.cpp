@@ -2,6 +2,7 @@
 // on the same store (the lower bound for this design), on the file and, when one is named, on a
 // server holding the same rows. Writes a Markdown table of the times and their ratios.
 #include "BareStatements.h"
+#include "ChartUnit.h"
 #include "Clock.h"
 #include "Condition.h"
 #include "DataGrid.h"
@@ -9,6 +10,8 @@
 #include "FooterAggregates.h"
 #include "LoginUnit.h"
 #include "MainUnit.h"
+#include "MonthlyRegister.h"
+#include "MonthlyRegisterUnit.h"
 #include "PayrollGenerator.h"
 #include "Query.h"
 #include "ReportComponent.h"
@@ -28,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -349,6 +353,36 @@ QList<Figure> measure(const QString& store)
         const double lower = medianMs(3, [&] { bare->run(StatisticsSql(filter), filter.params); });
         figures << Figure{u"per-worker statistics of a year"_s, u"ms"_s, program, lower,
                           u"%1 workers"_s.arg(form->ADOQueryStat->recordCount())};
+    }
+    {
+        TMonthlyRegisterfrm window(form.get());
+        window.show();
+        QApplication::processEvents();
+        window.spnYear->setValue(LastDay.year());
+        const double program = medianMs(3, [&] { window.btnQueryClick(); });
+        const Condition statement = MonthlyRegisterStatement({LastDay.year(), AllChoice, AllChoice});
+        const double lower = medianMs(3, [&] { bare->run(statement.text, statement.params); });
+        const int entries =
+            bare->run(u"select RecordIndex from RecordTable where RecordRecordDate between ? and ?"_s,
+                      {QDate(LastDay.year(), 1, 1), QDate(LastDay.year(), 12, 31)});
+        figures << Figure{
+            u"月度汇总 of a year, with its footers"_s, u"ms"_s, program, lower,
+            u"%1 workers, %2 entries"_s.arg(window.ADOQueryRegister->recordCount()).arg(entries)};
+    }
+    {
+        const Condition filter = entriesFrom(YearStart);
+        const double program = medianMs(3, [&] {
+            TChartfrm chart(form.get());
+            chart.FilterText = filter;
+            chart.show();
+            QApplication::processEvents();
+        });
+        const double lower = medianMs(3, [&] {
+            bare->run(AmountByMonthSql(filter), filter.params);
+            bare->run(AmountByWorkTypeSql(filter), filter.params);
+        });
+        figures << Figure{u"图表 of a year, by month and by work type"_s, u"ms"_s, program, lower,
+                          u"the window shown with both charts; bare: their two statements"_s};
     }
     for (const auto& [name, start] :
          {std::pair{u"payroll of all workers, one month"_s, QDate(LastDay.year(), LastDay.month(), 1)},

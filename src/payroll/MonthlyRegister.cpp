@@ -48,7 +48,7 @@ QString registerSql(const Condition& entryFilter, const Condition& rewardFilter,
 
 } // namespace
 
-void OpenMonthlyRegister(Query& query, const RegisterChoices& choices)
+Condition MonthlyRegisterStatement(const RegisterChoices& choices)
 {
     const QDate first(choices.year, 1, 1);
     const QDate last(choices.year, 12, 31);
@@ -56,10 +56,15 @@ void OpenMonthlyRegister(Query& query, const RegisterChoices& choices)
     Condition rewardFilter;
     if (choices.worker != AllChoice)
         rewardFilter.append(u" and InStr(jchengUser,?)>0"_s, {choices.worker});
-    const bool workTypeChosen = choices.workType != AllChoice;
     QVariantList params{first, last};
     params += entryFilter.params;
     params += QVariantList{first, last};
     params += rewardFilter.params;
-    OpenQuery(query, registerSql(entryFilter, rewardFilter, workTypeChosen), params);
+    return {registerSql(entryFilter, rewardFilter, choices.workType != AllChoice), params};
+}
+
+void OpenMonthlyRegister(Query& query, const RegisterChoices& choices)
+{
+    const Condition statement = MonthlyRegisterStatement(choices);
+    OpenQuery(query, statement.text, statement.params);
 }

@@ -21,3 +21,5 @@ struct RegisterChoices
 // RegisterSum, their total; every amount rounded to 3 decimals. A worker with rewards or
 // punishments but no entries is listed too, unless a work type is chosen.
 void OpenMonthlyRegister(Query& query, const RegisterChoices& choices);
+// The one grouped statement behind it, with its values.
+Condition MonthlyRegisterStatement(const RegisterChoices& choices);

@@ -23,19 +23,26 @@ ChartBars readBars(const QString& sql, const Condition& filter)
 
 } // namespace
 
-ChartBars AmountByMonth(const Condition& filter)
+QString AmountByMonthSql(const Condition& filter)
 {
     const QString month = ShareDM->ADOConnection1.dialect().yearMonthOf(u"RecordRecordDate"_s);
-    return readBars(
-        u"select %1 as ChartMonth, round(total(RecordSum), 3) as ChartSum from RecordTable,[Counter] "
-        u"where RecordCounter=CounterIndex%2 group by %1 order by ChartMonth"_s.arg(month, filter.text),
-        filter);
+    return u"select %1 as ChartMonth, round(total(RecordSum), 3) as ChartSum from RecordTable,[Counter] "
+           u"where RecordCounter=CounterIndex%2 group by %1 order by ChartMonth"_s.arg(month, filter.text);
+}
+
+QString AmountByWorkTypeSql(const Condition& filter)
+{
+    return u"select CounterName as ChartWorkType, round(total(RecordSum), 3) as ChartSum from "
+           u"RecordTable,[Counter] where RecordCounter=CounterIndex%1 group by CounterName "
+           u"order by ChartSum desc, ChartWorkType"_s.arg(filter.text);
+}
+
+ChartBars AmountByMonth(const Condition& filter)
+{
+    return readBars(AmountByMonthSql(filter), filter);
 }
 
 ChartBars AmountByWorkType(const Condition& filter)
 {
-    return readBars(u"select CounterName as ChartWorkType, round(total(RecordSum), 3) as ChartSum from "
-                    u"RecordTable,[Counter] where RecordCounter=CounterIndex%1 group by CounterName "
-                    u"order by ChartSum desc, ChartWorkType"_s.arg(filter.text),
-                    filter);
+    return readBars(AmountByWorkTypeSql(filter), filter);
 }

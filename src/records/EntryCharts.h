@@ -17,3 +17,6 @@ struct ChartBars
 // refuses.
 ChartBars AmountByMonth(const Condition& filter);
 ChartBars AmountByWorkType(const Condition& filter);
+// Their statements, the filter's values bound.
+QString AmountByMonthSql(const Condition& filter);
+QString AmountByWorkTypeSql(const Condition& filter);
