@@ -24,17 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-GridColumn logColumn(const QString& field, const QString& title, int width,
-                     GridColumn::Footer footer = GridColumn::Footer::None)
-{
-    GridColumn column;
-    column.fieldName = field;
-    column.title = title;
-    column.width = width;
-    column.footer = footer;
-    return column;
-}
-
 QComboBox* choiceList(const QString& name, QWidget* parent)
 {
     auto* list = new QComboBox(parent);
@@ -68,10 +57,11 @@ TChangeLogfrm::TChangeLogfrm(QWidget* parent) : QDialog(parent)
     ADOQueryLog->setWindowed(u"LogIndex"_s);
     DBGridLog = new DataGrid(DataGrid::Kind::List, *ADOQueryLog, this);
     DBGridLog->setObjectName(u"DBGridLog"_s);
-    DBGridLog->setColumns({logColumn(u"LogTime"_s, u"时间"_s, 140, GridColumn::Footer::Count),
-                           logColumn(u"LogAccount"_s, u"账户"_s, 90), logColumn(u"LogKind"_s, u"类别"_s, 80),
-                           logColumn(u"LogAction"_s, u"操作"_s, 70), logColumn(u"LogKey"_s, u"编号"_s, 70),
-                           logColumn(u"LogOld"_s, u"原值"_s, 230), logColumn(u"LogNew"_s, u"新值"_s, 230)});
+    DBGridLog->setColumns({ListColumn(u"LogTime"_s, u"时间"_s, 140, GridColumn::Footer::Count),
+                           ListColumn(u"LogAccount"_s, u"账户"_s, 90),
+                           ListColumn(u"LogKind"_s, u"类别"_s, 80), ListColumn(u"LogAction"_s, u"操作"_s, 70),
+                           ListColumn(u"LogKey"_s, u"编号"_s, 70), ListColumn(u"LogOld"_s, u"原值"_s, 230),
+                           ListColumn(u"LogNew"_s, u"新值"_s, 230)});
     DBGridLog->setFooterVisible(true);
     frReportLog = new ReportComponent(*ADOQueryLog, u"frDBDataSet5"_s, this);
     frReportLog->setObjectName(u"frReportLog"_s);

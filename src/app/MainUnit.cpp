@@ -134,21 +134,9 @@ DataGrid* grid(DataGrid::Kind kind, Query& query, const QList<GridColumn>& colum
     return result;
 }
 
-GridColumn column(const QString& field, const QString& title, int width,
-                  GridColumn::Footer footer = GridColumn::Footer::None, const QColor& colour = Qt::black)
-{
-    GridColumn result;
-    result.fieldName = field;
-    result.title = title;
-    result.width = width;
-    result.footer = footer;
-    result.footerColour = colour;
-    return result;
-}
-
 GridColumn typedColumn(const QString& field, const QString& title, int width, GridColumn::Value value)
 {
-    GridColumn result = column(field, title, width);
+    GridColumn result = ListColumn(field, title, width);
     result.value = value;
     return result;
 }
@@ -279,11 +267,13 @@ QWidget* TQirvofrm::buildDataCentreTab()
     pnl1->setLayout(buttonRow({lbl1, dtRecord, btn3, btn4, btn5, btnChart, btn1}));
     DBGridEh3 = grid(
         DataGrid::Kind::List, *ADOQueryCenter,
-        {column(u"RecordSerial"_s, u"编号"_s, 80, Count, Qt::blue), column(u"RecordUser"_s, u"用户名"_s, 80),
-         column(u"RecordRecordDate"_s, u"录入时间"_s, 80), column(u"CounterSerial"_s, u"工种编号"_s, 80),
-         column(u"CounterName"_s, u"工种名称"_s, 80), column(u"CounterUnit"_s, u"单位"_s, 80),
-         column(u"RecordPrice"_s, u"单价"_s, 80), column(u"RecordNumber"_s, u"件数"_s, 80, Sum, Qt::blue),
-         column(u"RecordSum"_s, u"总额"_s, 80, Sum, Qt::red), column(u"RecordRemark"_s, u"备注"_s, 160)},
+        {ListColumn(u"RecordSerial"_s, u"编号"_s, 80, Count, Qt::blue),
+         ListColumn(u"RecordUser"_s, u"用户名"_s, 80), ListColumn(u"RecordRecordDate"_s, u"录入时间"_s, 80),
+         ListColumn(u"CounterSerial"_s, u"工种编号"_s, 80), ListColumn(u"CounterName"_s, u"工种名称"_s, 80),
+         ListColumn(u"CounterUnit"_s, u"单位"_s, 80), ListColumn(u"RecordPrice"_s, u"单价"_s, 80),
+         ListColumn(u"RecordNumber"_s, u"件数"_s, 80, Sum, Qt::blue),
+         ListColumn(u"RecordSum"_s, u"总额"_s, 80, Sum, Qt::red),
+         ListColumn(u"RecordRemark"_s, u"备注"_s, 160)},
         u"DBGridEh3"_s, tab2);
 
     auto* layout = new QVBoxLayout(tab2);
@@ -296,15 +286,16 @@ QWidget* TQirvofrm::buildRosterTab()
 {
     tab1 = named(new QWidget, u"tab1"_s);
     btn8 = button(u"打印花名册"_s, u"btn8"_s, tab1);
-    DBGridEh4 = grid(DataGrid::Kind::Edit, *ADOQueryUser,
-                     {column(u"UserName"_s, u"姓名"_s, 100),
-                      typedColumn(u"UserAge"_s, u"年龄"_s, 40, GridColumn::Value::Number),
-                      column(u"UserSex"_s, u"性别"_s, 40), column(u"UserPhone"_s, u"联系电话"_s, 80),
-                      typedColumn(u"UserWorkDate"_s, u"入厂时间"_s, 80, GridColumn::Value::Date),
-                      column(u"UserCounterName"_s, u"工种"_s, 60), column(u"UserCardID"_s, u"身份证"_s, 130),
-                      column(u"UserAddress"_s, u"联系地址"_s, 200),
-                      typedColumn(u"UserBase"_s, u"基本工资"_s, 60, GridColumn::Value::Number)},
-                     u"DBGridEh4"_s, tab1);
+    DBGridEh4 =
+        grid(DataGrid::Kind::Edit, *ADOQueryUser,
+             {ListColumn(u"UserName"_s, u"姓名"_s, 100),
+              typedColumn(u"UserAge"_s, u"年龄"_s, 40, GridColumn::Value::Number),
+              ListColumn(u"UserSex"_s, u"性别"_s, 40), ListColumn(u"UserPhone"_s, u"联系电话"_s, 80),
+              typedColumn(u"UserWorkDate"_s, u"入厂时间"_s, 80, GridColumn::Value::Date),
+              ListColumn(u"UserCounterName"_s, u"工种"_s, 60), ListColumn(u"UserCardID"_s, u"身份证"_s, 130),
+              ListColumn(u"UserAddress"_s, u"联系地址"_s, 200),
+              typedColumn(u"UserBase"_s, u"基本工资"_s, 60, GridColumn::Value::Number)},
+             u"DBGridEh4"_s, tab1);
     DBGridEh4->setPickList(2, {u"男"_s, u"女"_s});
     pnl7 = named(new QFrame(tab1), u"pnl7"_s);
     auto* hints = new QVBoxLayout(pnl7);
@@ -330,11 +321,11 @@ QWidget* TQirvofrm::buildWorkTypeTab()
 {
     tab3 = named(new QWidget, u"tab3"_s);
     btn11 = button(u"添加工种"_s, u"btn11"_s, tab3);
-    DBGridEh1 =
-        grid(DataGrid::Kind::List, *ADOQueryCounter,
-             {column(u"CounterSerial"_s, u"编号"_s, 80), column(u"CounterName"_s, u"工种名称"_s, 100),
-              column(u"CounterUnit"_s, u"工种单位"_s, 70), column(u"CounterRemark"_s, u"备注"_s, 250)},
-             u"DBGridEh1"_s, tab3);
+    DBGridEh1 = grid(
+        DataGrid::Kind::List, *ADOQueryCounter,
+        {ListColumn(u"CounterSerial"_s, u"编号"_s, 80), ListColumn(u"CounterName"_s, u"工种名称"_s, 100),
+         ListColumn(u"CounterUnit"_s, u"工种单位"_s, 70), ListColumn(u"CounterRemark"_s, u"备注"_s, 250)},
+        u"DBGridEh1"_s, tab3);
     auto* layout = new QVBoxLayout(tab3);
     layout->addLayout(buttonRow({btn11}));
     layout->addWidget(DBGridEh1);
@@ -385,12 +376,13 @@ QWidget* TQirvofrm::buildRewardTab()
     tab5 = named(new QWidget, u"tab5"_s);
     btn12 = pictureButton(u"添加奖励"_s, u"btn12"_s, QStyle::SP_DialogYesButton, tab5);
     btn13 = pictureButton(u"添加惩罚"_s, u"btn13"_s, QStyle::SP_DialogNoButton, tab5);
-    DBGridEh2 = grid(DataGrid::Kind::List, *ADOQueryjcheng,
-                     {column(u"jchengUser"_s, u"员工姓名"_s, 100), column(u"jcTypeStr"_s, u"类型"_s, 60),
-                      column(u"jchengDate"_s, u"日期"_s, 120), column(u"jchengReson"_s, u"原因"_s, 100),
-                      column(u"jchengSum"_s, u"金额"_s, 100, Sum, Fuchsia),
-                      column(u"jchengRemark"_s, u"备注"_s, 250)},
-                     u"DBGridEh2"_s, tab5);
+    DBGridEh2 =
+        grid(DataGrid::Kind::List, *ADOQueryjcheng,
+             {ListColumn(u"jchengUser"_s, u"员工姓名"_s, 100), ListColumn(u"jcTypeStr"_s, u"类型"_s, 60),
+              ListColumn(u"jchengDate"_s, u"日期"_s, 120), ListColumn(u"jchengReson"_s, u"原因"_s, 100),
+              ListColumn(u"jchengSum"_s, u"金额"_s, 100, Sum, Fuchsia),
+              ListColumn(u"jchengRemark"_s, u"备注"_s, 250)},
+             u"DBGridEh2"_s, tab5);
     auto* layout = new QVBoxLayout(tab5);
     layout->addLayout(buttonRow({btn12, btn13}));
     layout->addWidget(DBGridEh2);
@@ -409,14 +401,14 @@ QWidget* TQirvofrm::buildPayrollTab()
     btnReopenPeriod = pictureButton(u"反结账"_s, u"btnReopenPeriod"_s, QStyle::SP_DialogResetButton, tab6);
     lblClosedPeriods = named(new QLabel(tab6), u"lblClosedPeriods"_s);
     DBGridEh5 = grid(DataGrid::Kind::List, *ADOQueryPayfor,
-                     {column(u"payforUser"_s, u"员工姓名"_s, 100),
+                     {ListColumn(u"payforUser"_s, u"员工姓名"_s, 100),
                       typedColumn(u"payforStartDate"_s, u"开始日期"_s, 100, GridColumn::Value::Date),
                       typedColumn(u"payforEndDate"_s, u"结束日期"_s, 100, GridColumn::Value::Date),
-                      column(u"payforBase"_s, u"基本工资"_s, 80, Sum, Qt::red),
-                      column(u"payforjli"_s, u"奖励"_s, 80, Sum, Qt::blue),
-                      column(u"payforcfa"_s, u"惩罚"_s, 80, Sum, Lime),
-                      column(u"payforjjian"_s, u"计件工资"_s, 80, Sum, Fuchsia),
-                      column(u"PayforSum"_s, u"合计"_s, 100, Sum, Green)},
+                      ListColumn(u"payforBase"_s, u"基本工资"_s, 80, Sum, Qt::red),
+                      ListColumn(u"payforjli"_s, u"奖励"_s, 80, Sum, Qt::blue),
+                      ListColumn(u"payforcfa"_s, u"惩罚"_s, 80, Sum, Lime),
+                      ListColumn(u"payforjjian"_s, u"计件工资"_s, 80, Sum, Fuchsia),
+                      ListColumn(u"PayforSum"_s, u"合计"_s, 100, Sum, Green)},
                      u"DBGridEh5"_s, tab6);
     auto* layout = new QVBoxLayout(tab6);
     layout->addLayout(

@@ -20,3 +20,17 @@ struct GridColumn
     bool visible = true;
     Value value = Value::Text;
 };
+
+// A column of a list: its field, title and width, and the footer under it in its colour.
+inline GridColumn ListColumn(const QString& field, const QString& title, int width,
+                             GridColumn::Footer footer = GridColumn::Footer::None,
+                             const QColor& colour = Qt::black)
+{
+    GridColumn column;
+    column.fieldName = field;
+    column.title = title;
+    column.width = width;
+    column.footer = footer;
+    column.footerColour = colour;
+    return column;
+}

@@ -22,35 +22,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-GridColumn registerColumn(const QString& field, const QString& title, int width, GridColumn::Footer footer,
-                          const QColor& colour = Qt::black)
-{
-    GridColumn column;
-    column.fieldName = field;
-    column.title = title;
-    column.width = width;
-    column.footer = footer;
-    column.footerColour = colour;
-    return column;
-}
-
 QList<GridColumn> registerColumns()
 {
     constexpr auto Sum = GridColumn::Footer::Sum;
-    QList<GridColumn> columns{
-        registerColumn(u"RegisterUser"_s, u"员工姓名"_s, 80, GridColumn::Footer::Count)};
+    QList<GridColumn> columns{ListColumn(u"RegisterUser"_s, u"员工姓名"_s, 80, GridColumn::Footer::Count)};
     for (int month = 1; month <= 12; ++month)
-        columns << registerColumn(u"M%1"_s.arg(month), u"%1月"_s.arg(month), 62, Sum,
-                                  QColor(0xff, 0x00, 0xff));
-    columns << registerColumn(u"Rewards"_s, u"奖励"_s, 62, Sum, Qt::blue)
-            << registerColumn(u"Punishments"_s, u"惩罚"_s, 62, Sum, QColor(0x00, 0xff, 0x00))
-            << registerColumn(u"RegisterSum"_s, u"合计"_s, 86, Sum, QColor(0x00, 0x80, 0x00));
+        columns << ListColumn(u"M%1"_s.arg(month), u"%1月"_s.arg(month), 62, Sum, QColor(0xff, 0x00, 0xff));
+    columns << ListColumn(u"Rewards"_s, u"奖励"_s, 62, Sum, Qt::blue)
+            << ListColumn(u"Punishments"_s, u"惩罚"_s, 62, Sum, QColor(0x00, 0xff, 0x00))
+            << ListColumn(u"RegisterSum"_s, u"合计"_s, 86, Sum, QColor(0x00, 0x80, 0x00));
     return columns;
 }
 
 } // namespace
 
-TMonthlyRegisterfrm::TMonthlyRegisterfrm(QWidget* parent) : QDialog(parent)
+TMonthlyRegisterfrm::TMonthlyRegisterfrm(QWidget* parent) : LoadingDialog(parent)
 {
     setObjectName(u"MonthlyRegisterfrm"_s);
     setWindowTitle(u"月度汇总"_s);
@@ -98,12 +84,6 @@ TMonthlyRegisterfrm::TMonthlyRegisterfrm(QWidget* parent) : QDialog(parent)
     connect(btnQuery, &QPushButton::clicked, this, guarded(this, &TMonthlyRegisterfrm::btnQueryClick));
     connect(btnPrint, &QPushButton::clicked, this, guarded(this, &TMonthlyRegisterfrm::btnPrintClick));
     connect(btnExport, &QPushButton::clicked, this, guarded(this, &TMonthlyRegisterfrm::btnExportClick));
-}
-
-void TMonthlyRegisterfrm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    runHandler(this, [this] { FormShow(); });
 }
 
 void TMonthlyRegisterfrm::FormShow()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "LoadingDialog.h"
 
 class DataGrid;
 class Query;
@@ -11,7 +11,7 @@ class ReportComponent;
 
 // 月度汇总: a year's piece-work by worker and month with the year's rewards and punishments,
 // chosen by worker and work type as in 查找; printed and exported like the payroll list.
-class TMonthlyRegisterfrm : public QDialog
+class TMonthlyRegisterfrm : public LoadingDialog
 {
     Q_OBJECT
 
@@ -28,11 +28,8 @@ public:
     Query* ADOQueryRegister;
     ReportComponent* frReportRegister;
 
-    void FormShow();
+    void FormShow() override;
     void btnQueryClick();
     void btnPrintClick();
     void btnExportClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-TWorkerChoicefrm::TWorkerChoicefrm(QWidget* parent) : QDialog(parent)
+TWorkerChoicefrm::TWorkerChoicefrm(QWidget* parent) : LoadingDialog(parent)
 {
     SetUpDialog(this, u"WorkerChoicefrm"_s, u"选择员工"_s, QSize(300, 380));
     auto* hint = new QLabel(u"按住 Ctrl 或 Shift 键可选择多名员工"_s, this);
@@ -31,12 +31,6 @@ TWorkerChoicefrm::TWorkerChoicefrm(QWidget* parent) : QDialog(parent)
 
     connect(btn1, &QPushButton::clicked, this, guarded(this, &TWorkerChoicefrm::btn1Click));
     connect(btn2, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TWorkerChoicefrm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    runHandler(this, [this] { FormShow(); });
 }
 
 void TWorkerChoicefrm::FormShow()

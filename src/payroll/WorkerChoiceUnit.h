@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "LoadingDialog.h"
 #include <QStringList>
 
 class QListWidget;
 class QPushButton;
 
 // WorkerChoicefrm: chooses the workers one reward or punishment is given to.
-class TWorkerChoicefrm : public QDialog
+class TWorkerChoicefrm : public LoadingDialog
 {
     Q_OBJECT
 
@@ -21,9 +21,6 @@ public:
     QPushButton* btn1;
     QPushButton* btn2;
 
-    void FormShow();
+    void FormShow() override;
     void btn1Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

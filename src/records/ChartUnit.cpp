@@ -102,7 +102,7 @@ void showBars(QChartView* view, const QString& title, const ChartBars& bars, boo
 
 } // namespace
 
-TChartfrm::TChartfrm(QWidget* parent) : QDialog(parent)
+TChartfrm::TChartfrm(QWidget* parent) : LoadingDialog(parent)
 {
     setObjectName(u"Chartfrm"_s);
     setWindowTitle(u"计件金额图表"_s);
@@ -134,12 +134,6 @@ TChartfrm::TChartfrm(QWidget* parent) : QDialog(parent)
     connect(btnPrint, &QPushButton::clicked, this, guarded(this, &TChartfrm::btnPrintClick));
     connect(btnSave, &QPushButton::clicked, this, guarded(this, &TChartfrm::btnSaveClick));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-void TChartfrm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    runHandler(this, [this] { FormShow(); });
 }
 
 void TChartfrm::FormShow()

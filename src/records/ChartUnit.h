@@ -3,14 +3,14 @@
 #include "Condition.h"
 #include "EntryCharts.h"
 
-#include <QDialog>
+#include "LoadingDialog.h"
 
 class QChartView;
 class QPushButton;
 class QTabWidget;
 
 // Chartfrm: the piece-work amount of the search's entries as bars, by month and by work type.
-class TChartfrm : public QDialog
+class TChartfrm : public LoadingDialog
 {
     Q_OBJECT
 
@@ -31,12 +31,9 @@ public:
     QPushButton* btnSave;
     QPushButton* btnClose;
 
-    void FormShow();
+    void FormShow() override;
     void btnPrintClick();
     void btnSaveClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     // The chart of the page shown.
