@@ -79,14 +79,6 @@ QString SqlDialect::nullSafeEquals(const QString& column) const
     return isServer() ? column + u" is not distinct from ?"_s : column + u" is ?"_s;
 }
 
-QString SqlDialect::inMonth(const QString& column, int month) const
-{
-    // The file keeps a day as yyyy-MM-dd text.
-    if (isServer())
-        return u"extract(month from %1) = %2"_s.arg(column).arg(month);
-    return u"substr(%1, 6, 2) = '%2'"_s.arg(column).arg(month, 2, 10, QChar(u'0'));
-}
-
 QString SqlDialect::yearMonthOf(const QString& column) const
 {
     if (isServer())

@@ -27,8 +27,6 @@ public:
     // "the column is one of the workers' names with entries that contain the next bound text",
     // found among the distinct names first so that the entries are then read by the worker index.
     QString inEntryNamesContaining(const QString& column) const;
-    // "the day in the column falls in the given month (1 to 12)", of any year.
-    QString inMonth(const QString& column, int month) const;
     // The day's year and month as yyyy-MM text.
     QString yearMonthOf(const QString& column) const;
     // "column equals the next bound value", an empty value equal to an empty one.

@@ -1,9 +1,7 @@
 #include "MonthlyRegister.h"
 
-#include "Connection.h"
 #include "Query.h"
 #include "SearchFilter.h"
-#include "ShareDM.h"
 #include "ShareDMUnit.h"
 
 #include <QDate>
@@ -13,52 +11,58 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The statement: the year's entries summed per worker and month, and the rewards per worker, each
-// grouped on its own index before the two meet, so that the year's entries are read once.
+// The statement: each month's entries summed per worker on their own (a range of the worker-date
+// index each, so no row is tested twelve times), and the year's rewards per worker; the parts then
+// meet per worker. Its values: each month's first and last day with the entry filter's values, then
+// the year's with the reward filter's.
 QString registerSql(const Condition& entryFilter, const Condition& rewardFilter, bool workTypeChosen)
 {
-    const SqlDialect& dialect = ShareDM->ADOConnection1.dialect();
-    QStringList monthSums;
+    QStringList parts;
+    for (int month = 1; month <= 12; ++month) {
+        QStringList columns;
+        for (int column = 1; column <= 12; ++column)
+            columns << (column == month ? u"total(RecordSum) as M%1"_s : u"0 as M%1"_s).arg(column);
+        parts << u"select RecordUser as RegisterUser, 1 as HasEntries, %1, 0 as Rewards, 0 as Punishments "
+                 u"from RecordTable indexed by RecordByUserDateCovered,[Counter] where "
+                 u"RecordCounter=CounterIndex "
+                 u"and RecordRecordDate between ? and ?%2 group by RecordUser"_s.arg(columns.join(u", "_s),
+                                                                                     entryFilter.text);
+    }
     QStringList noMonths;
     QStringList outerMonths;
     QStringList total;
     for (int month = 1; month <= 12; ++month) {
-        monthSums << u"total(case when %1 then RecordSum else 0 end) as M%2"_s
-                         .arg(dialect.inMonth(u"RecordRecordDate"_s, month))
-                         .arg(month);
-        noMonths << u"0 as M%1"_s.arg(month);
+        noMonths << u"0"_s;
         outerMonths << u"round(sum(M%1), 3) as M%1"_s.arg(month);
         total << u"sum(M%1)"_s.arg(month);
     }
     total << u"sum(Rewards)"_s << u"sum(Punishments)"_s;
+    parts << u"select jchengUser, 0, %1, total(case when jchengSum>0 then jchengSum else 0 end), "
+             u"total(case when jchengSum<0 then jchengSum else 0 end) from jcheng "
+             u"where jchengDate between ? and ?%2 group by jchengUser"_s.arg(noMonths.join(u", "_s),
+                                                                             rewardFilter.text);
     return u"select RegisterUser, %1, round(sum(Rewards), 3) as Rewards, round(sum(Punishments), 3) as "
-           u"Punishments, round(%2, 3) as RegisterSum from ("
-           u"select RecordUser as RegisterUser, 1 as HasEntries, %3, 0 as Rewards, 0 as Punishments "
-           u"from RecordTable indexed by RecordByUserDateCovered,[Counter] where RecordCounter=CounterIndex "
-           u"and RecordRecordDate between ? and ?%4 group by RecordUser "
-           u"union all "
-           u"select jchengUser, 0, %5, total(case when jchengSum>0 then jchengSum else 0 end), "
-           u"total(case when jchengSum<0 then jchengSum else 0 end) from jcheng "
-           u"where jchengDate between ? and ?%6 group by jchengUser"
-           u") as Register group by RegisterUser%7 order by RegisterUser"_s.arg(
-               outerMonths.join(u", "_s), total.join(u" + "_s), monthSums.join(u", "_s), entryFilter.text,
-               noMonths.join(u", "_s), rewardFilter.text,
-               workTypeChosen ? u" having max(HasEntries) = 1"_s : QString());
+           u"Punishments, round(%2, 3) as RegisterSum from (%3) as Register group by RegisterUser%4 "
+           u"order by RegisterUser"_s.arg(outerMonths.join(u", "_s), total.join(u" + "_s),
+                                          parts.join(u" union all "_s),
+                                          workTypeChosen ? u" having max(HasEntries) = 1"_s : QString());
 }
 
 } // namespace
 
 Condition MonthlyRegisterStatement(const RegisterChoices& choices)
 {
-    const QDate first(choices.year, 1, 1);
-    const QDate last(choices.year, 12, 31);
     const Condition entryFilter = BuildFilter({choices.worker, false, {}, {}, {}, choices.workType});
     Condition rewardFilter;
     if (choices.worker != AllChoice)
         rewardFilter.append(u" and InStr(jchengUser,?)>0"_s, {choices.worker});
-    QVariantList params{first, last};
-    params += entryFilter.params;
-    params += QVariantList{first, last};
+    QVariantList params;
+    for (int month = 1; month <= 12; ++month) {
+        const QDate first(choices.year, month, 1);
+        params << first << first.addMonths(1).addDays(-1);
+        params += entryFilter.params;
+    }
+    params << QDate(choices.year, 1, 1) << QDate(choices.year, 12, 31);
     params += rewardFilter.params;
     return {registerSql(entryFilter, rewardFilter, choices.workType != AllChoice), params};
 }
