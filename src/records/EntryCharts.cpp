@@ -23,18 +23,24 @@ ChartBars readBars(const QString& sql, const Condition& filter)
 
 } // namespace
 
+// Both sum by the key the entries come in first (the day, the work type's number), so that the
+// named groups are formed from a few hundred sums rather than from every entry.
 QString AmountByMonthSql(const Condition& filter)
 {
-    const QString month = ShareDM->ADOConnection1.dialect().yearMonthOf(u"RecordRecordDate"_s);
-    return u"select %1 as ChartMonth, round(total(RecordSum), 3) as ChartSum from RecordTable,[Counter] "
-           u"where RecordCounter=CounterIndex%2 group by %1 order by ChartMonth"_s.arg(month, filter.text);
+    const QString month = ShareDM->ADOConnection1.dialect().yearMonthOf(u"ChartDay"_s);
+    return u"select %1 as ChartMonth, round(total(DaySum), 3) as ChartSum from (select RecordRecordDate as "
+           u"ChartDay, total(RecordSum) as DaySum from RecordTable,[Counter] where "
+           u"RecordCounter=CounterIndex%2 "
+           u"group by RecordRecordDate) as Days group by %1 order by ChartMonth"_s.arg(month, filter.text);
 }
 
 QString AmountByWorkTypeSql(const Condition& filter)
 {
-    return u"select CounterName as ChartWorkType, round(total(RecordSum), 3) as ChartSum from "
-           u"RecordTable,[Counter] where RecordCounter=CounterIndex%1 group by CounterName "
-           u"order by ChartSum desc, ChartWorkType"_s.arg(filter.text);
+    return u"select CounterName as ChartWorkType, round(total(CounterSum), 3) as ChartSum from (select "
+           u"RecordCounter as ChartCounter, total(RecordSum) as CounterSum from RecordTable,[Counter] where "
+           u"RecordCounter=CounterIndex%1 group by RecordCounter) as Sums, [Counter] where "
+           u"ChartCounter=CounterIndex group by CounterName order by ChartSum desc, ChartWorkType"_s.arg(
+               filter.text);
 }
 
 ChartBars AmountByMonth(const Condition& filter)
