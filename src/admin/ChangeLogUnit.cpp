@@ -6,6 +6,7 @@
 #include "FormWidgets.h"
 #include "HandlerGuard.h"
 #include "ListControls.h"
+#include "ListWindowLayout.h"
 #include "Query.h"
 #include "ReportComponent.h"
 #include "ShareDM.h"
@@ -15,10 +16,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -47,9 +46,10 @@ TChangeLogfrm::TChangeLogfrm(QWidget* parent) : QDialog(parent)
     dtEnd = DatePicker(u"dtEnd"_s, this);
     cbxAccount = choiceList(u"cbxAccount"_s, this);
     cbxKind = choiceList(u"cbxKind"_s, this);
-    btnQuery = GlyphButton(u"查询"_s, u"btnQuery"_s, QStyle::SP_FileDialogContentsView, this);
-    btnPrint = GlyphButton(u"打印列表"_s, u"btnPrint"_s, QStyle::SP_FileDialogDetailedView, this);
-    btnExport = GlyphButton(u"导出Excel"_s, u"btnExport"_s, QStyle::SP_DialogSaveButton, this);
+    const ListWindowButtons buttons = MakeListWindowButtons(this);
+    btnQuery = buttons.btnQuery;
+    btnPrint = buttons.btnPrint;
+    btnExport = buttons.btnExport;
 
     ADOQueryLog = new Query(ShareDM->ADOConnection1, this);
     ADOQueryLog->setObjectName(u"ADOQueryLog"_s);
@@ -66,23 +66,10 @@ TChangeLogfrm::TChangeLogfrm(QWidget* parent) : QDialog(parent)
     frReportLog = new ReportComponent(*ADOQueryLog, u"frDBDataSet5"_s, this);
     frReportLog->setObjectName(u"frReportLog"_s);
 
-    auto* choices = new QHBoxLayout;
-    choices->addWidget(chkDateRange);
-    choices->addWidget(dtStart);
-    choices->addWidget(new QLabel(u"至"_s, this));
-    choices->addWidget(dtEnd);
-    choices->addSpacing(12);
-    choices->addWidget(new QLabel(u"账户"_s, this));
-    choices->addWidget(cbxAccount);
-    choices->addWidget(new QLabel(u"类别"_s, this));
-    choices->addWidget(cbxKind);
-    choices->addStretch();
-    choices->addWidget(btnQuery);
-    choices->addWidget(btnPrint);
-    choices->addWidget(btnExport);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(choices);
-    layout->addWidget(DBGridLog, 1);
+    LayOutListWindow(this,
+                     {chkDateRange, dtStart, new QLabel(u"至"_s, this), dtEnd, new QLabel(u"账户"_s, this),
+                      cbxAccount, new QLabel(u"类别"_s, this), cbxKind},
+                     buttons, DBGridLog);
 
     connect(btnQuery, &QPushButton::clicked, this, guarded(this, &TChangeLogfrm::btnQueryClick));
     connect(btnPrint, &QPushButton::clicked, this, guarded(this, &TChangeLogfrm::btnPrintClick));

@@ -5,6 +5,7 @@
 #include "FormWidgets.h"
 #include "HandlerGuard.h"
 #include "ListControls.h"
+#include "ListWindowLayout.h"
 #include "MonthlyRegister.h"
 #include "Query.h"
 #include "ReportComponent.h"
@@ -12,11 +13,9 @@
 #include "SpreadsheetExport.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -51,9 +50,10 @@ TMonthlyRegisterfrm::TMonthlyRegisterfrm(QWidget* parent) : LoadingDialog(parent
     cbxName->setMinimumWidth(120);
     cbxWorkName = FreeTextCombo(u"cbxWorkName"_s, this);
     cbxWorkName->setMinimumWidth(120);
-    btnQuery = GlyphButton(u"查询"_s, u"btnQuery"_s, QStyle::SP_FileDialogContentsView, this);
-    btnPrint = GlyphButton(u"打印列表"_s, u"btnPrint"_s, QStyle::SP_FileDialogDetailedView, this);
-    btnExport = GlyphButton(u"导出Excel"_s, u"btnExport"_s, QStyle::SP_DialogSaveButton, this);
+    const ListWindowButtons buttons = MakeListWindowButtons(this);
+    btnQuery = buttons.btnQuery;
+    btnPrint = buttons.btnPrint;
+    btnExport = buttons.btnExport;
 
     // At most one row a worker: held whole.
     ADOQueryRegister = new Query(ShareDM->ADOConnection1, this);
@@ -65,21 +65,10 @@ TMonthlyRegisterfrm::TMonthlyRegisterfrm(QWidget* parent) : LoadingDialog(parent
     frReportRegister = new ReportComponent(*ADOQueryRegister, u"frDBDataSet6"_s, this);
     frReportRegister->setObjectName(u"frReportRegister"_s);
 
-    auto* choices = new QHBoxLayout;
-    choices->addWidget(new QLabel(u"年份"_s, this));
-    choices->addWidget(spnYear);
-    choices->addSpacing(12);
-    choices->addWidget(new QLabel(u"员工姓名"_s, this));
-    choices->addWidget(cbxName);
-    choices->addWidget(new QLabel(u"工种名称"_s, this));
-    choices->addWidget(cbxWorkName);
-    choices->addStretch();
-    choices->addWidget(btnQuery);
-    choices->addWidget(btnPrint);
-    choices->addWidget(btnExport);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(choices);
-    layout->addWidget(DBGridRegister, 1);
+    LayOutListWindow(this,
+                     {new QLabel(u"年份"_s, this), spnYear, new QLabel(u"员工姓名"_s, this), cbxName,
+                      new QLabel(u"工种名称"_s, this), cbxWorkName},
+                     buttons, DBGridRegister);
 
     connect(btnQuery, &QPushButton::clicked, this, guarded(this, &TMonthlyRegisterfrm::btnQueryClick));
     connect(btnPrint, &QPushButton::clicked, this, guarded(this, &TMonthlyRegisterfrm::btnPrintClick));
