@@ -354,6 +354,20 @@ QList<Figure> measure(const QString& store)
         figures << Figure{u"per-worker statistics of a year"_s, u"ms"_s, program, lower,
                           u"%1 workers"_s.arg(form->ADOQueryStat->recordCount())};
     }
+    for (const auto& [name, start] :
+         {std::pair{u"payroll of all workers, one month"_s, QDate(LastDay.year(), LastDay.month(), 1)},
+          std::pair{u"payroll of all workers, one year"_s, YearStart}}) {
+        const double program = medianMs(5, [&] {
+            PayrollGenerator::generate(workers, start, LastDay);
+            form->RefreshPayrollList();
+        });
+        const double lower = medianMs(5, [&] {
+            bare->run(PayrollGenerator::computationSql(),
+                      PayrollGenerator::computationParams(workers, start, LastDay));
+        });
+        figures << Figure{name, u"ms"_s, program, lower,
+                          u"%1 rows written"_s.arg(form->ADOQueryPayfor->recordCount())};
+    }
     {
         TMonthlyRegisterfrm window(form.get());
         window.show();
@@ -383,20 +397,6 @@ QList<Figure> measure(const QString& store)
         });
         figures << Figure{u"图表 of a year, by month and by work type"_s, u"ms"_s, program, lower,
                           u"the window shown with both charts; bare: their two statements"_s};
-    }
-    for (const auto& [name, start] :
-         {std::pair{u"payroll of all workers, one month"_s, QDate(LastDay.year(), LastDay.month(), 1)},
-          std::pair{u"payroll of all workers, one year"_s, YearStart}}) {
-        const double program = medianMs(3, [&] {
-            PayrollGenerator::generate(workers, start, LastDay);
-            form->RefreshPayrollList();
-        });
-        const double lower = medianMs(3, [&] {
-            bare->run(PayrollGenerator::computationSql(),
-                      PayrollGenerator::computationParams(workers, start, LastDay));
-        });
-        figures << Figure{name, u"ms"_s, program, lower,
-                          u"%1 rows written"_s.arg(form->ADOQueryPayfor->recordCount())};
     }
     {
         int serial = 0;
