@@ -1,3 +1,4 @@
+#include "ChartUnit.h"
 #include "Clerk.h"
 #include "Clock.h"
 #include "DataGrid.h"
@@ -14,6 +15,7 @@
 #include "SearchUnit.h"
 #include "TestDatabase.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -37,7 +39,7 @@ private slots:
     void addedEntryReloadsTheDay();
     void editAsksForThePasswordFirst_data();
     void editAsksForThePasswordFirst();
-    void searchThenStatisticsUseTheLastFilter();
+    void searchThenStatisticsAndChartUseTheLastFilter();
     void managementTabSetsPasswords();
     void printedListHoldsTheShownRows();
 
@@ -177,7 +179,7 @@ void TestDataCentre::editAsksForThePasswordFirst()
     }
 }
 
-void TestDataCentre::searchThenStatisticsUseTheLastFilter()
+void TestDataCentre::searchThenStatisticsAndChartUseTheLastFilter()
 {
     QTimer::singleShot(0, m_search.get(), [this] {
         m_search->cbxName->setEditText(u"张"_s);
@@ -197,6 +199,22 @@ void TestDataCentre::searchThenStatisticsUseTheLastFilter()
     QVERIFY2(printed.contains(u"张三"_s) && printed.contains(u"共 1 人"_s) && !printed.contains(u"外来工"_s),
              qPrintable(printed));
     QVERIFY(printed.contains(u"138"_s));
+
+    // The chart draws the entries of the same search.
+    ChartBars charted;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, m_form.get(), [&] {
+        if (auto* chart = qobject_cast<TChartfrm*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            charted = chart->MonthBars;
+            chart->accept();
+        }
+    });
+    poll.start();
+    Clerk::click(m_form->btnChart);
+    QCOMPARE(charted.labels, QStringList{u"2026-12"_s});
+    QCOMPARE(charted.amounts, QList<double>{20});
 
     QTimer::singleShot(0, m_search.get(), [this] { m_search->btn2->click(); });
     m_form->btn1->click();
