@@ -119,10 +119,6 @@ QString withMdbSuffix(const QString& fileName)
     return QFileInfo(fileName).suffix().isEmpty() ? fileName + u".mdb"_s : fileName;
 }
 
-const QColor Fuchsia(0xff, 0x00, 0xff);
-const QColor Lime(0x00, 0xff, 0x00);
-const QColor Green(0x00, 0x80, 0x00);
-
 DataGrid* grid(DataGrid::Kind kind, Query& query, const QList<GridColumn>& columns, const QString& name,
                QWidget* parent)
 {
@@ -380,7 +376,7 @@ QWidget* TQirvofrm::buildRewardTab()
         grid(DataGrid::Kind::List, *ADOQueryjcheng,
              {ListColumn(u"jchengUser"_s, u"员工姓名"_s, 100), ListColumn(u"jcTypeStr"_s, u"类型"_s, 60),
               ListColumn(u"jchengDate"_s, u"日期"_s, 120), ListColumn(u"jchengReson"_s, u"原因"_s, 100),
-              ListColumn(u"jchengSum"_s, u"金额"_s, 100, Sum, Fuchsia),
+              ListColumn(u"jchengSum"_s, u"金额"_s, 100, Sum, FooterFuchsia),
               ListColumn(u"jchengRemark"_s, u"备注"_s, 250)},
              u"DBGridEh2"_s, tab5);
     auto* layout = new QVBoxLayout(tab5);
@@ -406,9 +402,9 @@ QWidget* TQirvofrm::buildPayrollTab()
                       typedColumn(u"payforEndDate"_s, u"结束日期"_s, 100, GridColumn::Value::Date),
                       ListColumn(u"payforBase"_s, u"基本工资"_s, 80, Sum, Qt::red),
                       ListColumn(u"payforjli"_s, u"奖励"_s, 80, Sum, Qt::blue),
-                      ListColumn(u"payforcfa"_s, u"惩罚"_s, 80, Sum, Lime),
-                      ListColumn(u"payforjjian"_s, u"计件工资"_s, 80, Sum, Fuchsia),
-                      ListColumn(u"PayforSum"_s, u"合计"_s, 100, Sum, Green)},
+                      ListColumn(u"payforcfa"_s, u"惩罚"_s, 80, Sum, FooterLime),
+                      ListColumn(u"payforjjian"_s, u"计件工资"_s, 80, Sum, FooterFuchsia),
+                      ListColumn(u"PayforSum"_s, u"合计"_s, 100, Sum, FooterGreen)},
                      u"DBGridEh5"_s, tab6);
     auto* layout = new QVBoxLayout(tab6);
     layout->addLayout(

@@ -21,6 +21,12 @@ struct GridColumn
     Value value = Value::Text;
 };
 
+// The footer colours of the lists beside Qt's own: the payroll's columns and the register's that
+// repeat them.
+inline const QColor FooterFuchsia(0xff, 0x00, 0xff);
+inline const QColor FooterLime(0x00, 0xff, 0x00);
+inline const QColor FooterGreen(0x00, 0x80, 0x00);
+
 // A column of a list: its field, title and width, and the footer under it in its colour.
 inline GridColumn ListColumn(const QString& field, const QString& title, int width,
                              GridColumn::Footer footer = GridColumn::Footer::None,
