@@ -117,9 +117,10 @@ bool ReportLayout::plan(const Progress& progress)
     };
     for (const Part& part : std::as_const(m_before))
         place(part);
+    const double rowHeight = heightOfRow();
     for (int row = 0; row < m_rows; ++row) {
         // A strip goes to a page whole.
-        if (m_report.strips && y > m_top && y + heightOfRow() > m_bottom) {
+        if (m_report.strips && y > m_top && y + rowHeight > m_bottom) {
             m_pageStarts << PageStart{unit, false};
             y = m_top;
         }

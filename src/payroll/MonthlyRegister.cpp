@@ -28,11 +28,10 @@ QString registerSql(const Condition& entryFilter, const Condition& rewardFilter,
                  u"and RecordRecordDate between ? and ?%2 group by RecordUser"_s.arg(columns.join(u", "_s),
                                                                                      entryFilter.text);
     }
-    QStringList noMonths;
+    const QStringList noMonths(12, u"0"_s);
     QStringList outerMonths;
     QStringList total;
     for (int month = 1; month <= 12; ++month) {
-        noMonths << u"0"_s;
         outerMonths << u"round(sum(M%1), 3) as M%1"_s.arg(month);
         total << u"sum(M%1)"_s.arg(month);
     }

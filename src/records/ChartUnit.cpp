@@ -79,10 +79,9 @@ void showBars(QChartView* view, const QString& title, const ChartBars& bars, boo
     categories->append(labels);
     categories->setLabelsFont(FormFont());
     auto* amounts = new QValueAxis;
-    const double largest =
-        bars.amounts.isEmpty() ? 0 : *std::max_element(bars.amounts.begin(), bars.amounts.end());
-    const double smallest =
-        bars.amounts.isEmpty() ? 0 : *std::min_element(bars.amounts.begin(), bars.amounts.end());
+    const auto [least, most] = std::minmax_element(bars.amounts.begin(), bars.amounts.end());
+    const double smallest = bars.amounts.isEmpty() ? 0 : *least;
+    const double largest = bars.amounts.isEmpty() ? 0 : *most;
     // Room beyond the longest bar for its label.
     amounts->setRange(std::min(0.0, smallest * 1.3), largest > 0 ? largest * 1.3 : 1.0);
     amounts->applyNiceNumbers();
@@ -167,7 +166,8 @@ void TChartfrm::btnPrintClick()
 void TChartfrm::btnSaveClick()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString title = pagCharts->currentIndex() == 0 ? u"各月计件金额"_s : u"各工种计件金额"_s;
+    // The file is proposed under the chart's own title.
+    const QString title = shownChart()->chart()->title();
     QString path = FileDialog::getSaveFileName(this, u"保存图片"_s, folder + u'/' + title + u".png"_s,
                                                u"PNG 图片 (*.png)"_s);
     if (path.isEmpty())

@@ -126,6 +126,8 @@ void TestCharts::savedAsPng()
     const QString path = m_db->folder() + u"工种"_s;
     FileDialog::setNextFileName(path);
     Clerk::click(chart.btnSave);
+    QVERIFY2(FileDialog::lastProposal().endsWith(u"/各工种计件金额.png"_s),
+             qPrintable(FileDialog::lastProposal()));
     const QImage saved(path + u".png"_s);
     QVERIFY(!saved.isNull());
     QCOMPARE(saved.size(), chart.chvWorkTypes->size());
