@@ -134,10 +134,15 @@ void ServerCopies::restore(Connection& server, const QString& backup, const QStr
     server.setLogQuiet(true);
     QSqlQuery statement(live);
     // The closed periods go first and come back last: rows inside them may be neither deleted
-    // nor added while they are closed.
+    // nor added while they are closed. The entries and rewards go before the workers and work
+    // types they belong to, which are not deleted from under them.
+    const QStringList emptiedFirst{u"ChangeLog"_s, u"ClosedPeriod"_s, u"RecordTable"_s, u"jcheng"_s};
+    for (const QString& table : emptiedFirst)
+        run(statement, u"delete from "_s + Server.table(table), failure);
     const QList<TableDefinition>& tables = QirvoTables();
-    for (auto table = tables.rbegin(); table != tables.rend(); ++table)
-        run(statement, u"delete from "_s + Server.table(table->name), failure);
+    for (const TableDefinition& table : tables)
+        if (!emptiedFirst.contains(table.name))
+            run(statement, u"delete from "_s + Server.table(table.name), failure);
     for (const TableDefinition& table : tables)
         copyRows(table, file.database(), File, live, Server, failure);
     // New rows are numbered after the restored ones.

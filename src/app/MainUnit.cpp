@@ -18,6 +18,8 @@
 #include "MonthlyRegisterUnit.h"
 #include "PasswordRules.h"
 #include "PasswordUnit.h"
+#include "PaidPayrollUnit.h"
+#include "PayrollColumns.h"
 #include "PayrollGenerator.h"
 #include "QirvoError.h"
 #include "Query.h"
@@ -234,6 +236,7 @@ TQirvofrm::TQirvofrm(QWidget* parent) : QWidget(parent), m_runLogin(ShowLogin)
     connect(btnChangeLog, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnChangeLogClick));
     connect(btnClosePeriod, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnClosePeriodClick));
     connect(btnReopenPeriod, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnReopenPeriodClick));
+    connect(btnPaidPayroll, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnPaidPayrollClick));
 }
 
 Query* TQirvofrm::ownQuery(const QString& name)
@@ -396,20 +399,13 @@ QWidget* TQirvofrm::buildPayrollTab()
     btnClosePeriod = pictureButton(u"结账"_s, u"btnClosePeriod"_s, QStyle::SP_DialogApplyButton, tab6);
     btnReopenPeriod = pictureButton(u"反结账"_s, u"btnReopenPeriod"_s, QStyle::SP_DialogResetButton, tab6);
     lblClosedPeriods = named(new QLabel(tab6), u"lblClosedPeriods"_s);
-    DBGridEh5 = grid(DataGrid::Kind::List, *ADOQueryPayfor,
-                     {ListColumn(u"payforUser"_s, u"员工姓名"_s, 100),
-                      typedColumn(u"payforStartDate"_s, u"开始日期"_s, 100, GridColumn::Value::Date),
-                      typedColumn(u"payforEndDate"_s, u"结束日期"_s, 100, GridColumn::Value::Date),
-                      ListColumn(u"payforBase"_s, u"基本工资"_s, 80, Sum, Qt::red),
-                      ListColumn(u"payforjli"_s, u"奖励"_s, 80, Sum, Qt::blue),
-                      ListColumn(u"payforcfa"_s, u"惩罚"_s, 80, Sum, FooterLime),
-                      ListColumn(u"payforjjian"_s, u"计件工资"_s, 80, Sum, FooterFuchsia),
-                      ListColumn(u"PayforSum"_s, u"合计"_s, 100, Sum, FooterGreen)},
-                     u"DBGridEh5"_s, tab6);
+    btnPaidPayroll = button(u"已结账工资"_s, u"btnPaidPayroll"_s, tab6);
+    btnPaidPayroll->setToolTip(u"查看、打印和导出已结账时间段发放的工资表"_s);
+    DBGridEh5 = grid(DataGrid::Kind::List, *ADOQueryPayfor, PayrollColumns(), u"DBGridEh5"_s, tab6);
     auto* layout = new QVBoxLayout(tab6);
     layout->addLayout(
         buttonRow({btn14, btn15, btn16, btnPayslips, btnRegister, btnClosePeriod, btnReopenPeriod}));
-    layout->addWidget(lblClosedPeriods);
+    layout->addLayout(buttonRow({lblClosedPeriods, btnPaidPayroll}));
     layout->addWidget(DBGridEh5);
     return tab6;
 }
@@ -774,6 +770,7 @@ void TQirvofrm::btn14Click()
 void TQirvofrm::ShowClosedPeriods()
 {
     const QList<ClosedPeriod> closed = ClosedPeriods::all();
+    btnPaidPayroll->setEnabled(!closed.isEmpty());
     if (closed.isEmpty()) {
         lblClosedPeriods->setText(u"尚未结账。"_s);
         return;
@@ -782,6 +779,15 @@ void TQirvofrm::ShowClosedPeriods()
     if (closed.size() > 1)
         shown += u"；此前另有 %1 段已结账"_s.arg(closed.size() - 1);
     lblClosedPeriods->setText(shown);
+}
+
+bool TQirvofrm::modifyPasswordIsSet(const QString& action)
+{
+    if (!PasswordRules::modifyPassword().isEmpty())
+        return true;
+    MessageBox::information(this, u"尚未设定单据修改密码，不能%1。\n请先在“管理设置”页的“单据修改密码”中设定密码，"
+                                  u"再%1。"_s.arg(action));
+    return false;
 }
 
 void TQirvofrm::btnClosePeriodClick()
@@ -793,12 +799,27 @@ void TQirvofrm::btnClosePeriodClick()
         MessageBox::information(this, u"工资表中没有工资记录，请先生成工资表再结账。"_s);
         return;
     }
+    if (!modifyPasswordIsSet(u"结账"_s))
+        return;
+    const QDate today = Clock::today();
+    if (range->second > today) {
+        const QDate firstAhead = std::max(range->first, today.addDays(1));
+        if (!MessageBox::askYesCancel(
+                this, u"要结账的时间段 %1 至 %2 中，%3 至 %2 还没有过去（今天是 %4）。\n"
+                      u"结账后这些天将不能再录入计件记录和奖惩。确定要结账吗？"_s.arg(
+                          range->first.toString(Qt::ISODate), range->second.toString(Qt::ISODate),
+                          firstAhead.toString(Qt::ISODate), today.toString(Qt::ISODate))))
+            return;
+    }
     if (AskModifyPassword(this) != QDialog::Accepted)
         return;
     const ClosedPeriod closed = ClosedPeriods::close(range->first, range->second);
     ShowClosedPeriods();
-    MessageBox::information(this,
-                            u"结账成功：%1\n这段时间的计件记录和奖惩已不能再修改。"_s.arg(closed.shown()));
+    RefreshPayrollList();
+    MessageBox::information(this, u"结账成功：%1\n这段时间的计件记录、奖惩和工资已不能再修改。"
+                                  u"发放的工资表（%2 名员工）已保存，可点“已结账工资”查看、打印和导出。"_s.arg(
+                                      closed.shown())
+                                      .arg(closed.paidRows));
 }
 
 void TQirvofrm::btnReopenPeriodClick()
@@ -809,13 +830,23 @@ void TQirvofrm::btnReopenPeriodClick()
         MessageBox::information(this, u"没有已结账的时间段，无需反结账。"_s);
         return;
     }
+    if (!modifyPasswordIsSet(u"反结账"_s))
+        return;
     if (AskModifyPassword(this) != QDialog::Accepted)
         return;
     const ClosedPeriod reopened = ClosedPeriods::reopenLast();
     ShowClosedPeriods();
-    MessageBox::information(this,
-                            u"反结账成功：%1 至 %2 又可以修改了。"_s.arg(reopened.start.toString(Qt::ISODate),
-                                                                         reopened.end.toString(Qt::ISODate)));
+    RefreshPayrollList();
+    MessageBox::information(this, u"反结账成功：%1 至 %2 又可以修改了。\n这段时间发放的工资表（%3 名员工）"
+                                  u"已回到工资统计列表中。"_s.arg(reopened.start.toString(Qt::ISODate),
+                                                                  reopened.end.toString(Qt::ISODate))
+                                      .arg(reopened.paidRows));
+}
+
+void TQirvofrm::btnPaidPayrollClick()
+{
+    TPaidPayrollfrm paid(this);
+    paid.exec();
 }
 
 void TQirvofrm::btnChangeLogClick()

@@ -97,6 +97,7 @@ public:
     QPushButton* btnClosePeriod;
     QPushButton* btnReopenPeriod;
     QLabel* lblClosedPeriods;
+    QPushButton* btnPaidPayroll;
     DataGrid* DBGridEh5;
 
     Query* ADOQueryCenter;
@@ -153,6 +154,7 @@ public:
     void btnChangeLogClick();
     void btnClosePeriodClick();
     void btnReopenPeriodClick();
+    void btnPaidPayrollClick();
     void ShowClosedPeriods();
 
 protected:
@@ -171,6 +173,8 @@ private:
     Query* ownQuery(const QString& name);
     ReportComponent* ownReport(const QString& name, Query& dataset, const QString& datasetName);
     void editReward();
+    // Closing and reopening need a modification password that has been set; says where to set it.
+    bool modifyPasswordIsSet(const QString& action);
     void pag1Change(int index);
     // Leaves the roster grid as a row change would: true when nothing is left unsaved there.
     bool leaveRoster();

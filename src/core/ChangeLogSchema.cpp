@@ -17,12 +17,16 @@ struct GuardedTable
 const QList<GuardedTable> GuardedTables{{u"RecordTable"_s, u"RecordRecordDate"_s},
                                         {u"jcheng"_s, u"jchengDate"_s}};
 
-const TableDefinition& definitionOf(const QString& name)
+// The tables whose rows name a worker, and the column that does.
+const QList<std::pair<QString, QString>> NamedWorkerTables{
+    {u"RecordTable"_s, u"RecordUser"_s}, {u"jcheng"_s, u"jchengUser"_s}, {u"Payfor"_s, u"payforUser"_s}};
+
+QString workerColumnOf(const QString& table)
 {
-    for (const TableDefinition& table : QirvoTables())
-        if (table.name == name)
-            return table;
-    qFatal("no table %s", qPrintable(name));
+    for (const auto& [named, column] : NamedWorkerTables)
+        if (named == table)
+            return column;
+    return {};
 }
 
 // The log line's expressions in each store's words.
@@ -83,6 +87,22 @@ public:
         for (const ColumnDefinition& field : table.columns)
             tests << differs(column(u"old"_s, field.name), column(u"new"_s, field.name));
         return u"("_s + tests.join(u" or "_s) + u')';
+    }
+
+    // The update only carries the row to the worker's new name: nothing else changes, the old
+    // name is gone from the roster and the new one is on it.
+    QString renameFollows(const TableDefinition& table, const QString& workerColumn) const
+    {
+        QStringList tests;
+        for (const ColumnDefinition& field : table.columns)
+            if (field.name != workerColumn)
+                tests << u"not (%1)"_s.arg(differs(column(u"old"_s, field.name), column(u"new"_s, field.name)));
+        const QString roster = m_server ? ServerTableName(u"User"_s) : u"main.[User]"_s;
+        const QString username = m_server ? u"username"_s : u"UserName"_s;
+        return u"(%1 and %2 and not exists (select 1 from %3 where %4 = %5) and exists (select 1 from %3 "
+               u"where %4 = %6))"_s.arg(differs(column(u"old"_s, workerColumn), column(u"new"_s, workerColumn)),
+                                         tests.join(u" and "_s), roster, username,
+                                         column(u"old"_s, workerColumn), column(u"new"_s, workerColumn));
     }
 
     QString insertLine(const LoggedTable& logged, const QString& action, const QString& key,
@@ -164,14 +184,19 @@ end $$)"_s.arg(table, closed.arg(u"old"_s, date), ClosedPeriodMarker, closed.arg
     return statements;
 }
 
-QStringList serverLogTriggers()
+namespace {
+
+// The log function of a table; from version 4 on, a row that only follows its worker's new name
+// is no line of its own: the roster's rename is the one line.
+QString serverLogFunction(const LoggedTable& logged, bool renamesFollow)
 {
     const Words words(true);
-    QStringList statements;
-    for (const LoggedTable& logged : loggedTables()) {
-        const TableDefinition& table = definitionOf(logged.table);
-        const QString name = logged.table.toLower();
-        statements << uR"(create function qirvo_log_%1() returns trigger language plpgsql as $$
+    const TableDefinition& table = TableNamed(logged.table);
+    const QString workerColumn = workerColumnOf(logged.table);
+    QString changed = words.anyChanged(table);
+    if (renamesFollow && !workerColumn.isEmpty())
+        changed += u" and not "_s + words.renameFollows(table, workerColumn);
+    return uR"(create or replace function qirvo_log_%1() returns trigger language plpgsql as $$
 begin
   if coalesce(current_setting('qirvo.quiet', true), '') = '1' then return null; end if;
   if TG_OP = 'INSERT' then
@@ -182,18 +207,26 @@ begin
     %5;
   end if;
   return null;
-end $$)"_s.arg(name,
-                      words.insertLine(logged, u"新增"_s, words.column(u"new"_s, logged.keyColumn), u"''"_s,
-                                       words.allFields(table, u"new"_s)),
-                      words.anyChanged(table),
-                      words.insertLine(logged, u"修改"_s, words.column(u"new"_s, logged.keyColumn),
-                                       words.changedFields(table, u"old"_s),
-                                       words.changedFields(table, u"new"_s)),
-                      words.insertLine(logged, u"删除"_s, words.column(u"old"_s, logged.keyColumn),
-                                       words.allFields(table, u"old"_s), u"''"_s))
+end $$)"_s.arg(logged.table.toLower(),
+               words.insertLine(logged, u"新增"_s, words.column(u"new"_s, logged.keyColumn), u"''"_s,
+                                words.allFields(table, u"new"_s)),
+               changed,
+               words.insertLine(logged, u"修改"_s, words.column(u"new"_s, logged.keyColumn),
+                                words.changedFields(table, u"old"_s), words.changedFields(table, u"new"_s)),
+               words.insertLine(logged, u"删除"_s, words.column(u"old"_s, logged.keyColumn),
+                                words.allFields(table, u"old"_s), u"''"_s));
+}
+
+} // namespace
+
+QStringList serverLogTriggers()
+{
+    QStringList statements;
+    for (const LoggedTable& logged : loggedTables())
+        statements << serverLogFunction(logged, false)
                    << u"create trigger qirvo_log after insert or update or delete on %1 for each row "
-                      u"execute function qirvo_log_%2()"_s.arg(ServerTableName(logged.table), name);
-    }
+                      u"execute function qirvo_log_%2()"_s.arg(ServerTableName(logged.table),
+                                                               logged.table.toLower());
     return statements;
 }
 
@@ -205,7 +238,13 @@ QStringList fileSession()
         u"insert into qirvo_session select '', 0 where not exists (select 1 from qirvo_session)"_s};
     const QString loud = u"(select Quiet from qirvo_session) = 0"_s;
     for (const LoggedTable& logged : loggedTables()) {
-        const TableDefinition& table = definitionOf(logged.table);
+        const TableDefinition& table = TableNamed(logged.table);
+        const auto changedOf = [&](const TableDefinition& of) {
+            const QString workerColumn = workerColumnOf(of.name);
+            return workerColumn.isEmpty()
+                       ? words.anyChanged(of)
+                       : words.anyChanged(of) + u" and not "_s + words.renameFollows(of, workerColumn);
+        };
         const QString trigger =
             u"create temp trigger if not exists qirvo_log_%1_%2 after %2 on main.[%1] when %3 "
             u"begin %4; end"_s;
@@ -213,7 +252,7 @@ QStringList fileSession()
             << trigger.arg(logged.table, u"insert"_s, loud,
                            words.insertLine(logged, u"新增"_s, words.column(u"new"_s, logged.keyColumn),
                                             u"''"_s, words.allFields(table, u"new"_s)))
-            << trigger.arg(logged.table, u"update"_s, loud + u" and "_s + words.anyChanged(table),
+            << trigger.arg(logged.table, u"update"_s, loud + u" and "_s + changedOf(table),
                            words.insertLine(logged, u"修改"_s, words.column(u"new"_s, logged.keyColumn),
                                             words.changedFields(table, u"old"_s),
                                             words.changedFields(table, u"new"_s)))
@@ -221,6 +260,206 @@ QStringList fileSession()
                            words.insertLine(logged, u"删除"_s, words.column(u"old"_s, logged.keyColumn),
                                             words.allFields(table, u"old"_s), u"''"_s));
     }
+    return statements;
+}
+
+namespace {
+
+const QString PaidColumns = u"PayforIndex, payforUser, payforStartDate, payforEndDate, payforBase, payforjli, "
+                            u"payforcfa, payforjjian, payforSum"_s;
+
+// A closing made before paid copies were kept gets one from the payroll rows of exactly its range
+// still listed; those rows then leave the working list, as a closing now takes them off it.
+QStringList paidCopiesOfEarlierClosings(const QString& closedPeriod, const QString& paidPayroll,
+                                        const QString& payfor)
+{
+    QStringList columns;
+    for (const QString& column : PaidColumns.split(u", "_s))
+        columns << u"p."_s + column;
+    return {u"insert into %1 (PaidStart, PaidEnd, %2) select c.ClosedStart, c.ClosedEnd, %3 from %4 as c "
+            u"join %5 as p on p.PayforEnable = 1 and p.payforStartDate = c.ClosedStart and "
+            u"p.payforEndDate = c.ClosedEnd order by p.PayforIndex"_s.arg(paidPayroll, PaidColumns,
+                                                                        columns.join(u", "_s), closedPeriod,
+                                                                        payfor),
+            u"update %1 set PayforEnable = 0 where PayforEnable = 1 and exists (select 1 from %2 where "
+            u"ClosedStart <= %1.payforEndDate and ClosedEnd >= %1.payforStartDate)"_s.arg(payfor,
+                                                                                         closedPeriod)};
+}
+
+QString fileOverlapsClosed(const QString& start, const QString& end)
+{
+    return u"exists (select 1 from ClosedPeriod where ClosedStart <= %1 and ClosedEnd >= %2)"_s.arg(end, start);
+}
+
+QString fileRefuse(const QString& marker)
+{
+    return u"begin select raise(abort, '%1'); end"_s.arg(marker);
+}
+
+} // namespace
+
+QStringList fileVersion4()
+{
+    const Words words(false);
+    QStringList statements{
+        u"create index PaidPayrollByPeriod on PaidPayroll (PaidStart, PayforIndex)"_s,
+        // The earlier closings' copies are no change of a clerk's: kept out of the log.
+        u"create temp table if not exists qirvo_session (Account text, Quiet integer)"_s,
+        u"insert into qirvo_session select '', 0 where not exists (select 1 from qirvo_session)"_s,
+        u"update qirvo_session set Quiet = 1"_s};
+    statements << paidCopiesOfEarlierClosings(u"ClosedPeriod"_s, u"PaidPayroll"_s, u"Payfor"_s)
+               << u"update qirvo_session set Quiet = 0"_s;
+
+    const QString refuseClosed = fileRefuse(ClosedPeriodMarker);
+    const QString oldRange = fileOverlapsClosed(u"old.payforStartDate"_s, u"old.payforEndDate"_s);
+    const QString newRange = fileOverlapsClosed(u"new.payforStartDate"_s, u"new.payforEndDate"_s);
+    statements << u"create trigger PayforClosedInsert before insert on Payfor when %1 %2"_s.arg(newRange,
+                                                                                                refuseClosed)
+               << u"create trigger PayforClosedUpdate before update on Payfor when %1 or %2 %3"_s.arg(
+                      oldRange, newRange, refuseClosed)
+               << u"create trigger PayforClosedDelete before delete on Payfor when %1 %2"_s.arg(oldRange,
+                                                                                                refuseClosed);
+    // A paid payroll is written once, by its closing, before the period itself; it goes only with
+    // its reopening, after the period.
+    statements << u"create trigger PaidPayrollInsert before insert on PaidPayroll when %1 %2"_s.arg(
+                      fileOverlapsClosed(u"new.PaidStart"_s, u"new.PaidEnd"_s), refuseClosed)
+               << u"create trigger PaidPayrollUpdate before update on PaidPayroll %1"_s.arg(refuseClosed)
+               << u"create trigger PaidPayrollDelete before delete on PaidPayroll when %1 %2"_s.arg(
+                      fileOverlapsClosed(u"old.PaidStart"_s, u"old.PaidEnd"_s), refuseClosed);
+
+    // Entries and rewards inside a closed period still follow their worker's new name.
+    for (const GuardedTable& guarded : GuardedTables) {
+        const auto closed = [&](const QString& row) {
+            return u"exists (select 1 from ClosedPeriod where %1.%2 between ClosedStart and ClosedEnd)"_s.arg(
+                row, guarded.dateColumn);
+        };
+        statements << u"drop trigger %1ClosedUpdate"_s.arg(guarded.table)
+                   << u"create trigger %1ClosedUpdate before update on [%1] when (%2 or %3) and not %4 %5"_s.arg(
+                          guarded.table, closed(u"old"_s), closed(u"new"_s),
+                          words.renameFollows(TableNamed(guarded.table), workerColumnOf(guarded.table)),
+                          refuseClosed);
+    }
+
+    // A worker renamed in the roster takes his entries, rewards and working payroll rows along;
+    // a paid payroll keeps the name it was paid under.
+    statements << u"create trigger UserRenameCarriesWork after update of UserName on [User] when "
+                  u"new.UserName is not old.UserName and not exists (select 1 from [User] where UserName = "
+                  u"old.UserName) begin "
+                  u"update RecordTable set RecordUser = new.UserName where RecordUser = old.UserName; "
+                  u"update jcheng set jchengUser = new.UserName where jchengUser = old.UserName; "
+                  u"update Payfor set payforUser = new.UserName where payforUser = old.UserName and "
+                  u"PayforEnable = 1 and not %1; end"_s.arg(
+                      fileOverlapsClosed(u"Payfor.payforStartDate"_s, u"Payfor.payforEndDate"_s));
+    // Work no closed period paid would be paid to nobody once its worker is gone.
+    const auto unpaid = [](const QString& table, const QString& worker, const QString& date) {
+        return u"exists (select 1 from %1 as w where w.%2 = old.UserName and not exists (select 1 from "
+               u"ClosedPeriod where w.%3 between ClosedStart and ClosedEnd))"_s.arg(table, worker, date);
+    };
+    statements << u"create trigger UserDeleteKeepsWork before delete on [User] when not exists (select 1 "
+                  u"from [User] as u where u.UserName = old.UserName and u.rowid <> old.rowid) and (%1 or %2) %3"_s
+                      .arg(unpaid(u"RecordTable"_s, u"RecordUser"_s, u"RecordRecordDate"_s),
+                           unpaid(u"jcheng"_s, u"jchengUser"_s, u"jchengDate"_s), fileRefuse(WorkerHasWorkMarker))
+               << u"create trigger CounterDeleteKeepsEntries before delete on [Counter] when exists (select 1 "
+                  u"from RecordTable where RecordCounter = old.CounterIndex) %1"_s.arg(
+                      fileRefuse(WorkTypeInUseMarker));
+    return statements;
+}
+
+namespace {
+
+QString serverOverlapsClosed(const QString& start, const QString& end)
+{
+    return u"exists (select 1 from closedperiod where closedstart <= %1 and closedend >= %2)"_s.arg(end, start);
+}
+
+QString serverFunction(const QString& name, const QString& body)
+{
+    return u"create or replace function %1() returns trigger language plpgsql as $$\nbegin\n%2\nend $$"_s.arg(
+        name, body);
+}
+
+} // namespace
+
+QStringList serverVersion4()
+{
+    const Words words(true);
+    QStringList statements{u"create index paidpayrollbyperiod on \"paidpayroll\" (paidstart, payforindex)"_s,
+                           u"select set_config('qirvo.quiet', '1', true)"_s};
+    statements << paidCopiesOfEarlierClosings(ServerTableName(u"ClosedPeriod"_s),
+                                              ServerTableName(u"PaidPayroll"_s), ServerTableName(u"Payfor"_s))
+               << u"select set_config('qirvo.quiet', '', true)"_s;
+
+    const QString raise = u"raise exception '%1';"_s;
+    const QString refuseClosed = raise.arg(ClosedPeriodMarker);
+    statements << serverFunction(
+                      u"qirvo_closed_payfor"_s,
+                      uR"(  if TG_OP <> 'INSERT' and %1 then %3 end if;
+  if TG_OP = 'DELETE' then return old; end if;
+  if %2 then %3 end if;
+  return new;)"_s.arg(serverOverlapsClosed(u"old.payforstartdate"_s, u"old.payforenddate"_s),
+                      serverOverlapsClosed(u"new.payforstartdate"_s, u"new.payforenddate"_s), refuseClosed))
+               << u"create trigger qirvo_closed before insert or update or delete on \"payfor\" for each row "
+                  u"execute function qirvo_closed_payfor()"_s
+               << serverFunction(u"qirvo_frozen_paidpayroll"_s,
+                                 uR"(  if TG_OP = 'UPDATE' then %3 end if;
+  if TG_OP = 'INSERT' then
+    if %2 then %3 end if;
+    return new;
+  end if;
+  if %1 then %3 end if;
+  return old;)"_s.arg(serverOverlapsClosed(u"old.paidstart"_s, u"old.paidend"_s),
+                      serverOverlapsClosed(u"new.paidstart"_s, u"new.paidend"_s), refuseClosed))
+               << u"create trigger qirvo_frozen before insert or update or delete on \"paidpayroll\" for each row "
+                  u"execute function qirvo_frozen_paidpayroll()"_s;
+
+    for (const GuardedTable& guarded : GuardedTables) {
+        const QString date = guarded.dateColumn.toLower();
+        const QString closed =
+            u"exists (select 1 from closedperiod where %1.%2 between closedstart and closedend)"_s;
+        statements << serverFunction(
+            u"qirvo_closed_"_s + guarded.table.toLower(),
+            uR"(  if TG_OP = 'UPDATE' and %4 then return new; end if;
+  if TG_OP <> 'INSERT' and %1 then %3 end if;
+  if TG_OP = 'DELETE' then return old; end if;
+  if %2 then %3 end if;
+  return new;)"_s.arg(closed.arg(u"old"_s, date), closed.arg(u"new"_s, date), refuseClosed,
+                      words.renameFollows(TableNamed(guarded.table), workerColumnOf(guarded.table))));
+    }
+    for (const LoggedTable& logged : loggedTables())
+        if (!workerColumnOf(logged.table).isEmpty())
+            statements << serverLogFunction(logged, true);
+
+    statements
+        << serverFunction(u"qirvo_user_renamed"_s,
+                          uR"(  if new.username is distinct from old.username and not exists
+       (select 1 from "user" where username = old.username) then
+    update "recordtable" set recorduser = new.username where recorduser = old.username;
+    update "jcheng" set jchenguser = new.username where jchenguser = old.username;
+    update "payfor" set payforuser = new.username where payforuser = old.username and payforenable = 1
+      and not %1;
+  end if;
+  return null;)"_s.arg(serverOverlapsClosed(u"payfor.payforstartdate"_s, u"payfor.payforenddate"_s)))
+        << u"create trigger qirvo_user_renamed after update of username on \"user\" for each row "
+           u"execute function qirvo_user_renamed()"_s
+        << serverFunction(u"qirvo_user_deleted"_s,
+                          uR"(  if not exists (select 1 from "user" where username = old.username
+                  and qirvo_rowid <> old.qirvo_rowid)
+     and (exists (select 1 from "recordtable" as w where w.recorduser = old.username and not exists
+                    (select 1 from closedperiod where w.recordrecorddate between closedstart and closedend))
+          or exists (select 1 from "jcheng" as w where w.jchenguser = old.username and not exists
+                    (select 1 from closedperiod where w.jchengdate between closedstart and closedend))) then
+    %1
+  end if;
+  return old;)"_s.arg(raise.arg(WorkerHasWorkMarker)))
+        << u"create trigger qirvo_user_deleted before delete on \"user\" for each row "
+           u"execute function qirvo_user_deleted()"_s
+        << serverFunction(u"qirvo_counter_deleted"_s,
+                          uR"(  if exists (select 1 from "recordtable" where recordcounter = old.counterindex) then
+    %1
+  end if;
+  return old;)"_s.arg(raise.arg(WorkTypeInUseMarker)))
+        << u"create trigger qirvo_counter_deleted before delete on \"counter\" for each row "
+           u"execute function qirvo_counter_deleted()"_s;
     return statements;
 }
 

@@ -13,6 +13,9 @@
 namespace ChangeLogSchema {
 
 inline const QString ClosedPeriodMarker = QStringLiteral("QIRVO-CLOSED-PERIOD");
+// A worker with work no closed period paid, or a work type with entries, is not deleted.
+inline const QString WorkerHasWorkMarker = QStringLiteral("QIRVO-WORKER-HAS-WORK");
+inline const QString WorkTypeInUseMarker = QStringLiteral("QIRVO-WORKTYPE-IN-USE");
 
 struct LoggedTable
 {
@@ -32,6 +35,10 @@ QString logTime(bool server);
 QStringList fileGuards();
 QStringList serverGuards();
 QStringList serverLogTriggers();
+// Version 4: payroll rows and their paid copies held by the closing too, entries that follow a
+// worker's new name, and no worker or work type deleted from under its work.
+QStringList fileVersion4();
+QStringList serverVersion4();
 // Each connection of the program to a file makes these for itself; they are gone with it.
 QStringList fileSession();
 

@@ -43,6 +43,10 @@ QList<ClosedPeriod> periods(const QString& where, const QVariantList& params)
     return found;
 }
 
+// The payroll columns a paid copy keeps, its stored row first.
+const QString PaidColumns = u"PayforIndex, payforUser, payforStartDate, payforEndDate, payforBase, payforjli, "
+                            u"payforcfa, payforjjian, payforSum"_s;
+
 QString range(const QDate& start, const QDate& end)
 {
     return u"%1 至 %2"_s.arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate));
@@ -94,6 +98,25 @@ void ClosedPeriods::refusePayrollOver(const QDate& start, const QDate& end)
             u"如确需重新生成，请管理员在“工资统计”中反结账。"_s.arg(range(start, end), closed->shown()));
 }
 
+void ClosedPeriods::refuseChangeOfPayrollRow(int index)
+{
+    QSqlQuery row = run(u"select payforStartDate, payforEndDate from Payfor where PayforIndex=?"_s, {index});
+    if (!row.next())
+        return;
+    const QDate start = QDate::fromString(row.value(0).toString().left(10), Qt::ISODate);
+    const QDate end = QDate::fromString(row.value(1).toString().left(10), Qt::ISODate);
+    if (!start.isValid() || !end.isValid())
+        return;
+    if (const std::optional<ClosedPeriod> closed = overlapping(start, end))
+        throw QirvoError(u"这条工资记录（%1）在已结账的时间段内：%2。\n已结账的工资不能修改、撤销或删除；"
+                         u"如确需修改，请管理员在“工资统计”中反结账。"_s.arg(range(start, end), closed->shown()));
+}
+
+QString ClosedPeriods::paidPayrollSql()
+{
+    return u"select * from PaidPayroll where PaidStart=? order by PaidIndex"_s;
+}
+
 ClosedPeriod ClosedPeriods::close(const QDate& start, const QDate& end)
 {
     if (!start.isValid() || !end.isValid() || start > end)
@@ -105,11 +128,19 @@ ClosedPeriod ClosedPeriods::close(const QDate& start, const QDate& end)
     if (const std::optional<ClosedPeriod> closed = overlapping(start, end))
         throw QirvoError(u"%1 与已结账的时间段重叠：%2。\n结账的时间段不能重叠，未结账。"_s.arg(
             range(start, end), closed->shown()));
-    const ClosedPeriod period{0, start, end, connection.account(),
-                              QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)};
+    ClosedPeriod period{0, start, end, connection.account(),
+                        QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)};
+    // The payroll listed now is what the period paid: it is kept as it is and leaves the working
+    // list, before the period is closed and nothing of it can be written any more.
+    connection.setLogQuiet(true);
+    run(u"insert into PaidPayroll (PaidStart, PaidEnd, %1) select ?, ?, %1 from Payfor where "
+        u"PayforEnable=True order by PayforIndex"_s.arg(PaidColumns),
+        {start, end});
+    period.paidRows = run(u"update Payfor set PayforEnable=False where PayforEnable=True"_s).numRowsAffected();
+    connection.setLogQuiet(false);
     run(u"insert into ClosedPeriod (ClosedStart, ClosedEnd, ClosedAccount, ClosedTime) values (?, ?, ?, ?)"_s,
         {start, end, period.account, period.time});
-    ChangeLog::writeAction(u"结账"_s, range(start, end));
+    ChangeLog::writeAction(u"结账"_s, u"%1，工资表 %2 名员工"_s.arg(range(start, end)).arg(period.paidRows));
     transaction.commit();
     return period;
 }
@@ -122,9 +153,25 @@ ClosedPeriod ClosedPeriods::reopenLast()
     const QList<ClosedPeriod> closed = all();
     if (closed.isEmpty())
         throw QirvoError(u"没有已结账的时间段，无需反结账。"_s);
-    const ClosedPeriod& last = closed.first();
+    ClosedPeriod last = closed.first();
     run(u"delete from ClosedPeriod where ClosedIndex=?"_s, {last.index});
-    ChangeLog::writeAction(u"反结账"_s, last.shown());
+    // The period's paid payroll becomes the working one again, in the rows it was taken from.
+    connection.setLogQuiet(true);
+    run(u"update Payfor set PayforEnable=False where PayforEnable=True"_s);
+    QStringList assignments;
+    for (const QString& column : PaidColumns.split(u", "_s).mid(1))
+        assignments << u"%1=p.%1"_s.arg(column);
+    run(u"update Payfor set PayforEnable=True, %1 from PaidPayroll as p where Payfor.PayforIndex=p.PayforIndex "
+        u"and p.PaidStart=?"_s.arg(assignments.join(u", "_s)),
+        {last.start});
+    run(u"insert into Payfor (PayforEnable, %1) select True, %1 from PaidPayroll where PaidStart=? and "
+        u"PayforIndex not in (select PayforIndex from Payfor) order by PaidIndex"_s.arg(
+            PaidColumns.split(u", "_s).mid(1).join(u", "_s)),
+        {last.start});
+    last.paidRows = run(u"delete from PaidPayroll where PaidStart=?"_s, {last.start}).numRowsAffected();
+    connection.setLogQuiet(false);
+    ChangeLog::writeAction(u"反结账"_s,
+                           u"%1，工资表 %2 名员工回到当前工资表"_s.arg(last.shown()).arg(last.paidRows));
     transaction.commit();
     return last;
 }

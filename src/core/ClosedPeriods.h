@@ -14,6 +14,8 @@ struct ClosedPeriod
     QDate end;
     QString account;
     QString time;
+    // The workers of the payroll the closing kept, or the reopening gave back.
+    int paidRows = 0;
 
     // "2026-11-01 至 2026-11-30（系统管理员 于 2026-12-01 09:30:00 结账）"
     QString shown() const;
@@ -33,12 +35,18 @@ public:
     // The same for the day of a stored row: the row of the table whose key column holds key.
     static void refuseChangeOfRow(const QString& table, const QString& dateColumn, const QString& keyColumn,
                                   int key);
+    // The same for a stored payroll row, by the range it was generated for.
+    static void refuseChangeOfPayrollRow(int index);
     // Throws QirvoError when a payroll of that range would overlap a closed period.
     static void refusePayrollOver(const QDate& start, const QDate& end);
 
-    // Closes the range for the connection's account and logs it, in one transaction. Throws
-    // QirvoError, closing nothing, for an empty range or one overlapping a closed period.
+    // Closes the range for the connection's account and logs it, in one transaction: the payroll
+    // listed is kept as the period's paid payroll and leaves the working list. Throws QirvoError,
+    // closing nothing, for an empty range or one overlapping a closed period.
     static ClosedPeriod close(const QDate& start, const QDate& end);
-    // Reopens the newest closed period and logs it. Throws QirvoError when none is closed.
+    // Reopens the newest closed period and logs it: its paid payroll becomes the working one again
+    // in place of what was listed. Throws QirvoError when none is closed.
     static ClosedPeriod reopenLast();
+    // The paid payroll of a closed period, the period's start bound; the columns of Payfor.
+    static QString paidPayrollSql();
 };

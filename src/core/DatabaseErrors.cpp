@@ -62,6 +62,10 @@ DatabaseFailure ClassifyDatabaseError(const QSqlError& error)
 {
     if (error.text().contains(ChangeLogSchema::ClosedPeriodMarker))
         return DatabaseFailure::ClosedPeriod;
+    if (error.text().contains(ChangeLogSchema::WorkerHasWorkMarker))
+        return DatabaseFailure::WorkerHasWork;
+    if (error.text().contains(ChangeLogSchema::WorkTypeInUseMarker))
+        return DatabaseFailure::WorkTypeInUse;
     if (const std::optional<DatabaseFailure> onServer = serverFailure(error))
         return *onServer;
     bool numeric = false;
@@ -115,6 +119,10 @@ QString DescribeDatabaseError(const QSqlError& error)
         break;
     case DatabaseFailure::ClosedPeriod:
         return closedPeriodRefusal();
+    case DatabaseFailure::WorkerHasWork:
+        return u"这名员工还有不在已结账时间段内的计件记录或奖惩，删除后这些工资将无人领取，不能删除。"_s;
+    case DatabaseFailure::WorkTypeInUse:
+        return u"这个工种已有计件记录使用，不能删除。"_s;
     case DatabaseFailure::Other:
         return original;
     }

@@ -53,6 +53,8 @@ const QList<SchemaUpgrade>& upgrades()
         {3, CreateStatementsOfVersion(3, FileCreateStatement) +
                 QStringList{u"create index ChangeLogByTime on ChangeLog (LogTime, LogIndex)"_s} +
                 ChangeLogSchema::fileGuards()},
+        // Paid payrolls kept at closing; the links of workers and work types held by the database.
+        {4, CreateStatementsOfVersion(4, FileCreateStatement) + ChangeLogSchema::fileVersion4()},
     };
     return steps;
 }
@@ -94,7 +96,7 @@ void writeDatabase(const QString& path)
 
 } // namespace
 
-const int Schema::CurrentVersion = 3;
+const int Schema::CurrentVersion = 4;
 
 void Schema::addDeliveredAccounts(const QSqlDatabase& database, const QString& powerTable)
 {

@@ -86,6 +86,7 @@ end $$)"_s,
                  u"insert into qirvo_entry_names select distinct recorduser from \"recordtable\" "
                  u"where recorduser is not null"_s} +
              ChangeLogSchema::serverGuards() + ChangeLogSchema::serverLogTriggers()},
+        {4, CreateStatementsOfVersion(4, ServerCreateStatement) + ChangeLogSchema::serverVersion4()},
     };
     return steps;
 }

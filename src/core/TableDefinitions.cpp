@@ -57,6 +57,22 @@ const QList<TableDefinition>& QirvoTables()
           {u"payforSum"_s, K::Number}}},
         {u"Power"_s, {{u"PowerName"_s, K::Name}, {u"PowerKey"_s, K::Text}, {u"PowerSet"_s, K::Integer}}},
         {u"Parameter"_s, {{u"ParameterName"_s, K::Name}, {u"ParameterValue"_s, K::Text}}},
+        // What a closed period paid, as it was listed at closing; it comes before ClosedPeriod, so
+        // that a copy of the rows is written before the period that freezes it.
+        {u"PaidPayroll"_s,
+         {{u"PaidIndex"_s, K::Key},
+          {u"PaidStart"_s, K::Date},
+          {u"PaidEnd"_s, K::Date},
+          {u"PayforIndex"_s, K::Integer},
+          {u"payforUser"_s, K::Name},
+          {u"payforStartDate"_s, K::Date},
+          {u"payforEndDate"_s, K::Date},
+          {u"payforBase"_s, K::Number},
+          {u"payforjli"_s, K::Number},
+          {u"payforcfa"_s, K::Number},
+          {u"payforjjian"_s, K::Number},
+          {u"payforSum"_s, K::Number}},
+         4},
         {u"ClosedPeriod"_s,
          {{u"ClosedIndex"_s, K::Key},
           {u"ClosedStart"_s, K::Date},
@@ -77,6 +93,14 @@ const QList<TableDefinition>& QirvoTables()
          3},
     };
     return tables;
+}
+
+const TableDefinition& TableNamed(const QString& name)
+{
+    for (const TableDefinition& table : QirvoTables())
+        if (table.name == name)
+            return table;
+    qFatal("no table %s", qPrintable(name));
 }
 
 QString KeyColumn(const TableDefinition& table)

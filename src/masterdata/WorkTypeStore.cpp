@@ -73,6 +73,12 @@ void WorkTypeStore::save(int index, const WorkTypeFields& fields, Query& prices)
     prices.commitUpdates();
 }
 
+int WorkTypeStore::entryCount(int index)
+{
+    OpenQuery(temp(), u"select count(*) from RecordTable where RecordCounter=?"_s, {index});
+    return temp().value(0, 0).toInt();
+}
+
 void WorkTypeStore::remove(int index)
 {
     Transaction transaction(ShareDM->ADOConnection1);

@@ -24,7 +24,10 @@ public:
     static bool serialTaken(const QString& serial);
     // Writes the pending price rows and the fields together, or nothing when either fails.
     static void save(int index, const WorkTypeFields& fields, Query& prices);
-    // Deletes the work type and its prices; throws when the work type is no longer there.
+    // How many entries are of the work type.
+    static int entryCount(int index);
+    // Deletes the work type and its prices; throws when the work type is no longer there or
+    // entries use it.
     static void remove(int index);
     // Drops an add's placeholder and any prices written for it.
     static void discardPlaceholder(int index);

@@ -152,6 +152,12 @@ void TgZhongfrm::btn2Click()
 
 void TgZhongfrm::btn3Click()
 {
+    // Entries of a deleted work type would vanish from every list while the payroll still paid them.
+    if (const int entries = WorkTypeStore::entryCount(EditIndex)) {
+        MessageBox::information(this, u"该工种已有 %1 条计件记录使用，不能删除。\n如不再使用这个工种，"
+                                      u"可以在备注中注明“停用”。"_s.arg(entries));
+        return;
+    }
     if (!MessageBox::askYesCancel(this, u"确定要删除该工种及其单据项？"_s))
         return;
     WorkTypeStore::remove(EditIndex);

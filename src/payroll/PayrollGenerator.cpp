@@ -20,6 +20,10 @@ namespace {
 
 const QString VersionName = u"工资表版本"_s;
 
+// A stored row of a range a closed period covers stays as it is: no generation takes it over.
+const QString FrozenRow = u"exists (select 1 from ClosedPeriod where ClosedStart <= Payfor.payforEndDate and "
+                          u"ClosedEnd >= Payfor.payforStartDate)"_s;
+
 // The names travel as one JSON array, so that a payroll of thousands of workers stays one bound
 // value and a name with a quote is data like any other.
 QString namesAsJson(const QStringList& names)
@@ -124,16 +128,15 @@ PayrollGenerator::Written PayrollGenerator::generateOver(const QStringList& name
          u"n.cfaSum, n.jjianSum, n.TotalSum from (select row_number() over (order by UserName) as Place, * from ("_s +
              computationSql() +
              u") as c) as n left join (select row_number() over (order by PayforIndex) as Place, PayforIndex "
-             u"as "
-             u"Stored from Payfor) as s on s.Place = n.Place"_s,
+             u"as Stored from Payfor where not "_s +
+             FrozenRow + u") as s on s.Place = n.Place"_s,
          computationParams(names, start, end)},
         {u"update Payfor set PayforEnable=True, payforUser=n.payforUser, payforStartDate=?, payforEndDate=?, "
          u"payforBase=n.payforBase, payforjli=n.payforjli, payforcfa=n.payforcfa, payforjjian=n.payforjjian, "
          u"payforSum=n.payforSum from PayrollRows as n where Payfor.PayforIndex = n.Stored"_s,
          range},
-        {u"update Payfor set PayforEnable=False where PayforEnable=True and PayforIndex not in (select "
-         u"Stored "
-         u"from PayrollRows where Stored is not null)"_s,
+        {u"update Payfor set PayforEnable=False where PayforEnable=True and not "_s + FrozenRow +
+             u" and PayforIndex not in (select Stored from PayrollRows where Stored is not null)"_s,
          {}},
         {u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforBase, "
          u"payforjli, "

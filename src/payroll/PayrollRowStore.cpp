@@ -1,5 +1,6 @@
 #include "PayrollRowStore.h"
 
+#include "ClosedPeriods.h"
 #include "Query.h"
 #include "RowWrites.h"
 #include "ShareDM.h"
@@ -37,6 +38,7 @@ PayrollRowFields PayrollRowStore::load(int index)
 
 void PayrollRowStore::save(int index, const PayrollRowFields& fields)
 {
+    ClosedPeriods::refuseChangeOfPayrollRow(index);
     Query& row = temp();
     EditRow(row, RowSql, {index}, GoneMessage);
     row.setValue(u"payforUser"_s, fields.user);
@@ -50,6 +52,7 @@ void PayrollRowStore::save(int index, const PayrollRowFields& fields)
 
 void PayrollRowStore::withdraw(int index)
 {
+    ClosedPeriods::refuseChangeOfPayrollRow(index);
     ChangeRows(temp(), u"update Payfor set PayforEnable=False where PayforIndex=?"_s, {index},
                u"撤销工资记录失败"_s, u"该工资记录已不存在，没有撤销任何记录。"_s);
 }

@@ -231,7 +231,7 @@ void TestClosedPeriods::closingAsksTheModificationPassword()
         m_form->lblClosedPeriods->text().startsWith(u"已结账：2026-11-01 至 2026-11-30（系统管理员 于 "_s),
         qPrintable(m_form->lblClosedPeriods->text()));
     QCOMPARE(m_db->rowText(u"select LogAccount, LogNew from ChangeLog where LogKind='结账'"_s),
-             u"系统管理员|2026-11-01 至 2026-11-30"_s);
+             u"系统管理员|2026-11-01 至 2026-11-30，工资表 2 名员工"_s);
 }
 
 void TestClosedPeriods::changesInsideAreRefusedNamingThePeriod_data()

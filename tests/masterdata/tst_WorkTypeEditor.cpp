@@ -287,13 +287,12 @@ void TestWorkTypeEditor::deleteAsksFirst()
     QFETCH(int, answer);
     QFETCH(bool, deleted);
     m_boxes->queueAnswer(MessageBox::Answer(answer));
-    open(1, 1);
-    m_form->btn3->click();
+    open(1, 2);
+    Clerk::click(m_form->btn3);
     QCOMPARE(m_boxes->texts(), QStringList{u"确定要删除该工种及其单据项？"_s});
     QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::AskYesCancel);
-    QCOMPARE(m_db->scalar(u"select count(*) from [Counter] where CounterIndex=1"_s).toInt(), deleted ? 0 : 1);
-    QCOMPARE(m_db->scalar(u"select count(*) from Price where PriceCounter=1"_s).toInt(), deleted ? 0 : 2);
-    QCOMPARE(m_db->scalar(u"select count(*) from RecordTable where RecordCounter=1"_s).toInt(), 1);
+    QCOMPARE(m_db->scalar(u"select count(*) from [Counter] where CounterIndex=2"_s).toInt(), deleted ? 0 : 1);
+    QCOMPARE(m_db->scalar(u"select count(*) from Price where PriceCounter=2"_s).toInt(), deleted ? 0 : 1);
     QCOMPARE(m_form->isVisible(), !deleted);
     if (!deleted)
         m_form->btn1->click();
