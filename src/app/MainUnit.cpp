@@ -654,6 +654,18 @@ void TQirvofrm::DBGridEh4KeyDown(QKeyEvent* event)
     event->accept();
     if (!ADOQueryUser->hasRows())
         return;
+    // A worker whose work no closed period paid would leave it paid to nobody.
+    const QString name = VariantToText(ADOQueryUser->value(u"UserName"_s));
+    if (ADOQueryUser->state() == Query::State::Browse && !name.isEmpty()) {
+        if (const WorkerRows unpaid = RosterRules::unpaidWorkOf(name); unpaid.any()) {
+            MessageBox::information(
+                this, u"员工“%1”还有 %2 条计件记录和 %3 条奖惩不在已结账的时间段内，删除后这些工资将无人领取，"
+                      u"不能删除。\n请先为这名员工生成工资表并结账，再删除。"_s.arg(name)
+                          .arg(unpaid.entries)
+                          .arg(unpaid.rewards));
+            return;
+        }
+    }
     if (MessageBox::askYesCancel(this, u"是否确定删除当前记录?删除当前记录将无法恢复"_s))
         ADOQueryUser->remove();
 }
@@ -682,6 +694,19 @@ void TQirvofrm::ADOQueryUserBeforePost(Query& users)
         if (RosterRules::nameTaken(name)) {
             MessageBox::warning(this, u"该用户记录已经存在，请重新录入"_s);
             throw SilentAbort{};
+        }
+    }
+    // The database carries the worker's rows to the new name in the same statement as the rename.
+    if (users.state() == Query::State::Edit && !OldUserName.isEmpty() && name != OldUserName) {
+        if (const WorkerRows rows = RosterRules::rowsOf(OldUserName); rows.any()) {
+            const bool rename = MessageBox::askYesCancel(
+                this, u"员工“%1”改名为“%2”：\n%1名下的 %3 条计件记录、%4 条奖惩和当前工资表中的 %5 条工资"
+                      u"将一起改到新名字下（已结账的工资表保留发放时的名字）。\n确定要改名吗？"_s.arg(OldUserName, name)
+                          .arg(rows.entries)
+                          .arg(rows.rewards)
+                          .arg(rows.payrollRows));
+            if (!rename)
+                throw SilentAbort{};
         }
     }
     if (typed != name)

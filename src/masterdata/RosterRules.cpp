@@ -17,3 +17,31 @@ QStringList RosterRules::workTypeNames()
 {
     return DistinctValues(u"[Counter]"_s, u"CounterName"_s);
 }
+
+namespace {
+
+int count(const QString& sql, const QString& name)
+{
+    Query& rows = ShareDM->ADOQueryTemp1;
+    OpenQuery(rows, sql, {name});
+    return rows.value(0, 0).toInt();
+}
+
+const QString NotClosed = u" and not exists (select 1 from ClosedPeriod where %1 between ClosedStart and ClosedEnd)"_s;
+
+} // namespace
+
+WorkerRows RosterRules::rowsOf(const QString& name)
+{
+    return {count(u"select count(*) from RecordTable where RecordUser=?"_s, name),
+            count(u"select count(*) from jcheng where jchengUser=?"_s, name),
+            count(u"select count(*) from Payfor where payforUser=? and PayforEnable=True"_s, name)};
+}
+
+WorkerRows RosterRules::unpaidWorkOf(const QString& name)
+{
+    return {count(u"select count(*) from RecordTable where RecordUser=?"_s + NotClosed.arg(u"RecordRecordDate"_s),
+                  name),
+            count(u"select count(*) from jcheng where jchengUser=?"_s + NotClosed.arg(u"jchengDate"_s), name),
+            0};
+}

@@ -15,6 +15,12 @@ const QRegularExpression& numberPattern()
     return pattern;
 }
 
+const QRegularExpression& unsignedPattern()
+{
+    static const QRegularExpression pattern(uR"(^(\d+(\.\d{0,2})?|\.\d{1,2})?$)"_s);
+    return pattern;
+}
+
 } // namespace
 
 // What may be typed, and the text last shown for a value the program set. A stored 3.015 is then a
@@ -42,6 +48,11 @@ NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent)
     m_validator = new Validator(numberPattern(), this);
     setValidator(m_validator);
     connect(this, &QLineEdit::textChanged, this, &NumberEdit::valueChanged);
+}
+
+void NumberEdit::setUnsigned(bool withoutSign)
+{
+    m_validator->setRegularExpression(withoutSign ? unsignedPattern() : numberPattern());
 }
 
 void NumberEdit::showText(const QString& text)

@@ -19,6 +19,9 @@ public:
     // An emptied box then shows 0 once it loses the focus, as its value counts.
     void setEmptyShownAsZero(bool zero) { m_emptyShownAsZero = zero; }
 
+    // For an amount whose kind is shown apart (a punishment): no sign can be typed or pasted.
+    void setUnsigned(bool withoutSign);
+
     // Whether typing this text into the box is allowed.
     static bool acceptsText(const QString& text);
 

@@ -45,6 +45,7 @@ TUserGjEditorfrm::TUserGjEditorfrm(QWidget* parent) : LoadingDialog(parent)
     // An emptied amount counts as 0, so it shows as 0.
     for (NumberEdit* amount : {dbNum1, dbNum2, dbNum3, dbNum4})
         amount->setEmptyShownAsZero(true);
+    dbNum3->setUnsigned(true);
     dbNum5->setEnabled(false);
     dbNum5->setReadOnly(true);
     btn1 = GlyphButton(u"确定"_s, u"btn1"_s, QStyle::SP_DialogApplyButton, this);
@@ -110,7 +111,7 @@ void TUserGjEditorfrm::dbNum1Change()
 
 void TUserGjEditorfrm::btn1Click()
 {
-    PayrollRowStore::save(EditIndex, {edt1->text(), ValueOrZero(dbNum1->value()),
+    PayrollRowStore::save(EditIndex, {edt1->text().trimmed(), ValueOrZero(dbNum1->value()),
                                       ValueOrZero(dbNum2->value()), ValueOrZero(dbNum3->value()),
                                       ValueOrZero(dbNum4->value()), ValueOrZero(dbNum5->value())});
     accept();

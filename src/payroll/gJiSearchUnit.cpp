@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "FormWidgets.h"
 #include "HandlerGuard.h"
+#include "MessageBox.h"
 #include "WorkerChoice.h"
 
 #include <QDateEdit>
@@ -67,6 +68,11 @@ void TgJifrm::FormShow()
 
 void TgJifrm::btn1Click()
 {
+    if (DateTimePicker1->date() > DateTimePicker2->date()) {
+        MessageBox::information(this, u"开始日期不能晚于结束日期，请重新选择时间范围。"_s);
+        DateTimePicker1->setFocus();
+        return;
+    }
     NameList = ChosenWorkers(lbx1);
     if (NameList.isEmpty())
         for (int row = 0; row < lbx1->count(); ++row)

@@ -25,7 +25,7 @@ Tjchengfrm* jchengfrm = nullptr;
 Tjchengfrm::Tjchengfrm(QWidget* parent) : LoadingDialog(parent)
 {
     jchengfrm = this;
-    SetUpDialog(this, u"jchengfrm"_s, u"jchengfrm"_s, QSize(453, 245));
+    SetUpDialog(this, u"jchengfrm"_s, u"jchengfrm"_s, QSize(453, 280));
 
     cbx1 = FreeTextCombo(u"cbx1"_s, this);
     btnWorkers = new QPushButton(u"多人"_s, this);
@@ -44,6 +44,14 @@ Tjchengfrm::Tjchengfrm(QWidget* parent) : LoadingDialog(parent)
     dbNum1 = new NumberEdit(this);
     dbNum1->setObjectName(u"dbNum1"_s);
     dbNum1->setAlignment(Qt::AlignCenter);
+    // The kind is shown in lblKind; a sign typed here would silently turn it round.
+    dbNum1->setUnsigned(true);
+    lblKind = new QLabel(this);
+    lblKind->setObjectName(u"lblKind"_s);
+    QFont kindFont = lblKind->font();
+    kindFont.setPointSize(kindFont.pointSize() + 4);
+    kindFont.setBold(true);
+    lblKind->setFont(kindFont);
     edt2 = new QLineEdit(this);
     edt2->setObjectName(u"edt2"_s);
     btn2 = GlyphButton(u"确定"_s, u"btn2"_s, QStyle::SP_DialogApplyButton, this);
@@ -66,6 +74,7 @@ Tjchengfrm::Tjchengfrm(QWidget* parent) : LoadingDialog(parent)
     for (QPushButton* button : {btn2, btn3, btn1})
         buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblKind);
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
@@ -97,8 +106,10 @@ void Tjchengfrm::FormShow()
     cbx1->clearEditText();
     cbx2->setCurrentIndex(-1);
     cbx2->clearEditText();
-    if (EditMode != 1)
+    if (EditMode != 1) {
+        showKind();
         return;
+    }
     const RewardFields row = RewardStore::load(EditIndex);
     cbx1->setEditText(row.user);
     DateTimePicker1->setDate(row.date);
@@ -106,6 +117,16 @@ void Tjchengfrm::FormShow()
     dbNum1->setValue(row.amount);
     edt2->setText(row.remark);
     PunishFlag = row.punishment ? 1 : 0;
+    showKind();
+}
+
+void Tjchengfrm::showKind()
+{
+    const bool punishment = PunishFlag != 0;
+    const QString kind = (EditMode == 1 ? u"修改"_s : u"添加"_s) + (punishment ? u"惩罚"_s : u"奖励"_s);
+    setWindowTitle(kind);
+    lblKind->setText(kind + (punishment ? u"（金额将从工资中扣除）"_s : u"（金额将加到工资中）"_s));
+    lblKind->setStyleSheet(punishment ? u"color: red;"_s : u"color: blue;"_s);
 }
 
 void Tjchengfrm::btnWorkersClick()
@@ -128,7 +149,7 @@ void Tjchengfrm::btn2Click()
         dbNum1->setFocus();
         return;
     }
-    const RewardFields fields{cbx1->currentText(),        DateTimePicker1->date(), cbx2->currentText(),
+    const RewardFields fields{cbx1->currentText().trimmed(),        DateTimePicker1->date(), cbx2->currentText(),
                               dbNum1->value().toDouble(), PunishFlag != 0,         edt2->text()};
     if (EditMode == 0 && !WorkerList.isEmpty())
         RewardStore::addForEach(WorkerList, fields);

@@ -7,6 +7,7 @@
 class NumberEdit;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -27,6 +28,8 @@ public:
     // the row is for the one worker of cbx1.
     QStringList WorkerList;
 
+    // 添加奖励, 添加惩罚, 修改奖励 or 修改惩罚, in the kind's colour.
+    QLabel* lblKind;
     QComboBox* cbx1;
     QPushButton* btnWorkers;
     QDateEdit* DateTimePicker1;
@@ -38,6 +41,7 @@ public:
     QPushButton* btn1;
 
     void FormShow() override;
+    void showKind();
     void btnWorkersClick();
     void btn2Click();
     void btn3Click();

@@ -214,6 +214,9 @@ void TInputfrm::cbxPriceChange()
 
 void TInputfrm::btn2Click()
 {
+    // Blanks around a name are never part of it: "刘伟 " is 刘伟, with his one entry a day.
+    if (const QString typed = cbxName->currentText(); typed != typed.trimmed())
+        cbxName->setEditText(typed.trimmed());
     CheckRequired(edtSerial, u"请录入计件单据编号"_s);
     CheckRequired(cbxName, u"请录入计件的属主"_s);
     CheckRequired(cbxWorkSerial, u"请输入工种编号"_s);
@@ -232,6 +235,12 @@ void TInputfrm::btn2Click()
         MessageBox::warning(this,
                             u"工种编号“%1”不存在，请选择已有的工种"_s.arg(cbxWorkSerial->currentText()));
         cbxWorkSerial->setFocus();
+        return;
+    }
+    if (!EntryStore::isOnRoster(cbxName->currentText()) &&
+        !MessageBox::askYesCancel(this, u"员工“%1”不在员工名册中。\n在员工管理中录入这名员工之前，"
+                                        u"这条记录不会计入任何工资表。确定要保存吗？"_s.arg(cbxName->currentText()))) {
+        cbxName->setFocus();
         return;
     }
     if (EditMode == 0 && EntryStore::hasEntryOn(cbxName->currentText(), dtDate->date())) {

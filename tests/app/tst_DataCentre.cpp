@@ -118,6 +118,7 @@ void TestDataCentre::dayListFollowsTheDate()
 
 void TestDataCentre::addedEntryReloadsTheDay()
 {
+    m_db->exec(u"insert into [User] (UserName) values ('王五')"_s);
     QTimer::singleShot(0, m_input.get(), [this] {
         QCOMPARE(m_input->edtSerial->text(), u"A6"_s);
         QCOMPARE(m_input->dtDate->date(), QDate(2026, 12, 10));

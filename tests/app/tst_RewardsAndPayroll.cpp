@@ -203,12 +203,18 @@ void TestRewardsAndPayroll::generatedPayrollIsListedWithFooters()
 void TestRewardsAndPayroll::refusedGenerationKeepsTheListedPayroll()
 {
     clickWithDialog(m_form->btn14, m_choice.get(), [this] { m_choice->btn1->click(); });
+    // The refusal comes while the dialog is open, and the workers chosen stay chosen.
     clickWithDialog(m_form->btn14, m_choice.get(), [this] {
+        Clerk::clickCell(m_choice->lbx1, 1, 0);
         m_choice->DateTimePicker1->setDate(QDate(2026, 12, 1));
-        m_choice->btn1->click();
+        Clerk::click(m_choice->btn1);
+        QVERIFY(m_choice->isVisible());
+        QCOMPARE(m_choice->lbx1->selectedItems().size(), 1);
+        Clerk::click(m_choice->btn2);
     });
     QCOMPARE(m_boxes->shown().size(), 1);
-    QVERIFY(m_boxes->texts().first().contains(u"开始日期不能晚于结束日期"_s));
+    QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::Information);
+    QCOMPARE(m_boxes->texts().first(), u"开始日期不能晚于结束日期，请重新选择时间范围。"_s);
     QCOMPARE(column(*m_form->ADOQueryPayfor, u"payforUser"_s), (QStringList{u"张三"_s, u"李四"_s}));
     QCOMPARE(m_db->scalar(u"select count(*) from Payfor where PayforEnable=1"_s).toInt(), 2);
 }

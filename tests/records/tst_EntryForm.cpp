@@ -332,7 +332,7 @@ void TestEntryForm::failedSaveKeepsTheTypedValues()
 {
     m_db->refuse(u"refuse"_s, u"insert"_s, u"RecordTable"_s, u"disk full"_s);
     open(0);
-    type(u"B7"_s, u"李四"_s, u"01"_s, u"0.4"_s, u"5"_s);
+    type(u"B7"_s, u"O'Neil"_s, u"01"_s, u"0.4"_s, u"5"_s);
     m_form->btn2->click();
     QCOMPARE(m_boxes->shown().size(), 1);
     QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::Error);
