@@ -1,4 +1,5 @@
 #include "Clerk.h"
+#include "ClosedPeriods.h"
 #include "DataGrid.h"
 #include "LoginUnit.h"
 #include "MainUnit.h"
@@ -44,6 +45,9 @@ private slots:
     void numberCellStoresANumberInEveryLocale();
     void namesAreTrimmedAndRequired_data();
     void namesAreTrimmedAndRequired();
+    void renameCarriesTheWorkersRows_data();
+    void renameCarriesTheWorkersRows();
+    void workerWithUnpaidWorkIsNotDeleted();
     void pickListsFollowTheWorkTypes();
     void rosterPrintReachesPreview();
 
@@ -359,6 +363,72 @@ void TestRoster::namesAreTrimmedAndRequired()
     if (!boxes.isEmpty())
         Clerk::press(Qt::Key_Escape);
     QCOMPARE(names(), stored);
+}
+
+void TestRoster::renameCarriesTheWorkersRows_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(MessageBox::Answer::Yes);
+    QTest::newRow("cancel") << int(MessageBox::Answer::Cancel);
+}
+
+// 张三's November is paid and closed; December is still being worked.
+void TestRoster::renameCarriesTheWorkersRows()
+{
+    QFETCH(int, answer);
+    const bool renamed = answer == int(MessageBox::Answer::Yes);
+    m_db->exec(u"insert into RecordTable (RecordUser, RecordCounter, RecordSum, RecordRecordDate) values "
+               u"('张三', 1, 5, '2026-11-05'), ('张三', 1, 7, '2026-12-02')"_s);
+    m_db->exec(u"insert into jcheng (jchengUser, jchengDate, jchengSum) values ('张三', '2026-11-10', 100)"_s);
+    m_db->exec(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforSum) values "
+               u"(1, '张三', '2026-11-01', '2026-11-30', 1605)"_s);
+    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30));
+    m_db->exec(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforSum) values "
+               u"(1, '张三', '2026-12-01', '2026-12-31', 1507)"_s);
+    const int logLines = m_db->scalar(u"select count(*) from ChangeLog"_s).toInt();
+
+    m_boxes->queueAnswer(MessageBox::Answer(answer));
+    Clerk::clickCell(view(), 0, 0);
+    Clerk::type(u"Zhang"_s);
+    Clerk::press(Qt::Key_Return);
+    Clerk::clickCell(view(), 1, 1);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::AskYesCancel);
+    QCOMPARE(m_boxes->texts().first(),
+             u"员工“张三”改名为“Zhang”：\n张三名下的 3 条计件记录、1 条奖惩和当前工资表中的 1 条工资将一起"
+             u"改到新名字下（已结账的工资表保留发放时的名字）。\n确定要改名吗？"_s);
+    if (!renamed)
+        Clerk::press(Qt::Key_Escape);
+    const QString name = renamed ? u"Zhang"_s : u"张三"_s;
+    QCOMPARE(names(), name + u",O'Neil"_s);
+    QCOMPARE(m_db->scalar(u"select count(*) from RecordTable where RecordUser=?"_s, {name}).toInt(), 3);
+    QCOMPARE(m_db->scalar(u"select count(*) from jcheng where jchengUser=?"_s, {name}).toInt(), 1);
+    QCOMPARE(m_db->scalar(u"select payforUser from Payfor where PayforEnable=1"_s).toString(), name);
+    QCOMPARE(m_db->scalar(u"select payforUser from PaidPayroll"_s).toString(), u"张三"_s);
+    QCOMPARE(m_db->scalar(u"select count(*) from ChangeLog"_s).toInt(), logLines + (renamed ? 1 : 0));
+}
+
+void TestRoster::workerWithUnpaidWorkIsNotDeleted()
+{
+    m_db->exec(u"insert into RecordTable (RecordUser, RecordCounter, RecordRecordDate) values ('O''Neil', 1, "
+               u"'2026-11-05')"_s);
+    Clerk::clickCell(view(), 0, 3);
+    Clerk::press(Qt::Key_Delete);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::Information);
+    QCOMPARE(m_boxes->texts().first(), u"员工“张三”还有 1 条计件记录和 0 条奖惩不在已结账的时间段内，删除后这些"
+                                       u"工资将无人领取，不能删除。\n请先为这名员工生成工资表并结账，再删除。"_s);
+    QCOMPARE(names(), u"张三,O'Neil"_s);
+
+    // O'Neil's only entry is in a paid and closed month: he may leave the roster.
+    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30));
+    m_boxes->clear();
+    m_boxes->queueAnswer(MessageBox::Answer::Yes);
+    Clerk::clickCell(view(), 1, 3);
+    Clerk::press(Qt::Key_Delete);
+    QCOMPARE(m_boxes->texts(), QStringList{u"是否确定删除当前记录?删除当前记录将无法恢复"_s});
+    QCOMPARE(m_db->texts(u"select UserName from [User]"_s), QStringList{u"张三"_s});
+    QCOMPARE(m_db->scalar(u"select count(*) from RecordTable where RecordUser='O''Neil'"_s).toInt(), 1);
 }
 
 void TestRoster::pickListsFollowTheWorkTypes()
