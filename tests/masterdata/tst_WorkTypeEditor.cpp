@@ -33,6 +33,7 @@ private slots:
     void cancelLeavesNoPlaceholder();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
+    void workTypeWithEntriesIsNotDeleted();
     void failedSaveWritesNothingAndCanBeRetried();
     void untypedNewPriceRowIsSavedWithItsWorkType();
     void typedPriceIsSavedByOk_data();
@@ -296,6 +297,21 @@ void TestWorkTypeEditor::deleteAsksFirst()
     QCOMPARE(m_form->isVisible(), !deleted);
     if (!deleted)
         m_form->btn1->click();
+}
+
+// Its entries would vanish from every list while the payroll still paid them.
+void TestWorkTypeEditor::workTypeWithEntriesIsNotDeleted()
+{
+    open(1, 1);
+    Clerk::click(m_form->btn3);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::Information);
+    QCOMPARE(m_boxes->texts().first(),
+             u"该工种已有 1 条计件记录使用，不能删除。\n如不再使用这个工种，可以在备注中注明“停用”。"_s);
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(m_db->scalar(u"select count(*) from [Counter] where CounterIndex=1"_s).toInt(), 1);
+    QCOMPARE(m_db->scalar(u"select count(*) from Price where PriceCounter=1"_s).toInt(), 2);
+    Clerk::click(m_form->btn1);
 }
 
 void TestWorkTypeEditor::failedSaveWritesNothingAndCanBeRetried()

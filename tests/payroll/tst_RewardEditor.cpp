@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -31,6 +32,8 @@ private slots:
     void storesTheSignOfTheKind();
     void reopenedRowShowsAmountWithoutSign_data();
     void reopenedRowShowsAmountWithoutSign();
+    void kindIsShownInWordsAndColour_data();
+    void kindIsShownInWordsAndColour();
     void newRowStartsEmpty();
     void emptyAmountIsRefused();
     void deleteAsksFirst();
@@ -93,8 +96,9 @@ void TestRewardEditor::storesTheSignOfTheKind_data()
 
     QTest::newRow("reward 50") << 0 << u"50"_s << 50.0;
     QTest::newRow("punishment 50") << 1 << u"50"_s << -50.0;
-    QTest::newRow("negative reward becomes a punishment") << 0 << u"-50"_s << -50.0;
-    QTest::newRow("negative punishment becomes a reward") << 1 << u"-50"_s << 50.0;
+    // The list shows punishments negative; a sign typed here would turn the kind round.
+    QTest::newRow("sign typed for a reward is refused") << 0 << u"-50"_s << 50.0;
+    QTest::newRow("sign typed for a punishment is refused") << 1 << u"-50"_s << -50.0;
 }
 
 void TestRewardEditor::storesTheSignOfTheKind()
@@ -106,9 +110,8 @@ void TestRewardEditor::storesTheSignOfTheKind()
     open(0, punishFlag);
     m_form->cbx1->setEditText(u"O'Neil"_s);
     m_form->cbx2->setEditText(u"加班"_s);
-    m_form->dbNum1->setText(typed);
     m_form->edt2->setText(u"备注"_s);
-    m_form->btn2->click();
+    saveAmount(typed);
     QCOMPARE(m_form->result(), int(QDialog::Accepted));
     QVERIFY(m_boxes->shown().isEmpty());
     const int key = m_db->scalar(u"select max(jchengIndex) from jcheng"_s).toInt();
@@ -118,6 +121,39 @@ void TestRewardEditor::storesTheSignOfTheKind()
                           u"jchengIndex=3"_s)
                  .toString(),
              u"O'Neil2026-11-20加班备注"_s);
+}
+
+void TestRewardEditor::kindIsShownInWordsAndColour_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("punishFlag");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("添加奖励") << 0 << 0 << 0 << u"添加奖励"_s << u"blue"_s;
+    QTest::newRow("添加惩罚") << 0 << 1 << 0 << u"添加惩罚"_s << u"red"_s;
+    QTest::newRow("修改惩罚") << 1 << 0 << 1 << u"修改惩罚"_s << u"red"_s;
+}
+
+void TestRewardEditor::kindIsShownInWordsAndColour()
+{
+    QFETCH(int, mode);
+    QFETCH(int, punishFlag);
+    QFETCH(int, index);
+    QFETCH(QString, kind);
+    QFETCH(QString, colour);
+    m_db->exec(u"insert into jcheng (jchengUser, jchengDate, jchengSum) values ('张三', '2026-11-04', 80)"_s);
+    open(mode, punishFlag, index);
+    QCOMPARE(m_form->windowTitle(), kind);
+    QCOMPARE(m_form->objectName(), u"jchengfrm"_s);
+    QVERIFY2(m_form->lblKind->text().startsWith(kind), qPrintable(m_form->lblKind->text()));
+    QVERIFY(m_form->lblKind->styleSheet().contains(colour));
+    QVERIFY(m_form->lblKind->isVisible());
+    m_form->reject();
+    // The reward added above reopens as 修改奖励.
+    open(1, 1, m_db->scalar(u"select max(jchengIndex) from jcheng"_s).toInt());
+    QCOMPARE(m_form->windowTitle(), u"修改奖励"_s);
+    m_form->reject();
 }
 
 void TestRewardEditor::reopenedRowShowsAmountWithoutSign_data()

@@ -44,6 +44,8 @@ private slots:
     void editLoadsAndChangesTheEntry();
     void deleteAsksAndReportsWhatHappened();
     void failedSaveKeepsTheTypedValues();
+    void workerNamesAreTrimmedAndLookedUpInTheRoster_data();
+    void workerNamesAreTrimmedAndLookedUpInTheRoster();
     void billPrintsTheStoredEntry();
     void priceBoxTakesWhatIsTyped();
     void onlyFiniteNumbersAreSaved_data();
@@ -341,6 +343,44 @@ void TestEntryForm::failedSaveKeepsTheTypedValues()
     QCOMPARE(m_form->edtSerial->text(), u"B7"_s);
     QCOMPARE(m_form->edtAmount->value().toDouble(), 2.0);
     QCOMPARE(entries(), 2);
+}
+
+void TestEntryForm::workerNamesAreTrimmedAndLookedUpInTheRoster_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("saved");
+    const QString notOnRoster = u"员工“刘伟”不在员工名册中。\n在员工管理中录入这名员工之前，这条记录不会计入"
+                                u"任何工资表。确定要保存吗？"_s;
+    const int none = int(MessageBox::Answer::Ok);
+    QTest::newRow("trailing blank: the worker's day is taken")
+        << u"张三 "_s << none << u"该用户今天已经入帐！请选择其它用户"_s << QString();
+    QTest::newRow("padded name saved without its blanks") << u" O'Neil "_s << none << QString() << u"O'Neil"_s;
+    QTest::newRow("not on the roster, cancelled")
+        << u"刘伟"_s << int(MessageBox::Answer::Cancel) << notOnRoster << QString();
+    QTest::newRow("not on the roster, saved anyway")
+        << u"刘伟"_s << int(MessageBox::Answer::Yes) << notOnRoster << u"刘伟"_s;
+}
+
+void TestEntryForm::workerNamesAreTrimmedAndLookedUpInTheRoster()
+{
+    QFETCH(QString, name);
+    QFETCH(int, answer);
+    QFETCH(QString, box);
+    QFETCH(QString, saved);
+    m_boxes->queueAnswer(MessageBox::Answer(answer));
+    open(0);
+    type(u"B7"_s, name, u"01"_s, u"0.4"_s, u"5"_s);
+    Clerk::click(m_form->btn2);
+    QCOMPARE(m_boxes->texts(), box.isEmpty() ? QStringList() : QStringList{box});
+    if (!box.isEmpty() && box.startsWith(u"员工"_s))
+        QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::AskYesCancel);
+    QCOMPARE(m_form->isVisible(), saved.isEmpty());
+    QCOMPARE(m_db->texts(u"select RecordUser from RecordTable where RecordSerial='B7'"_s),
+             saved.isEmpty() ? QStringList() : QStringList{saved});
+    if (m_form->isVisible())
+        m_form->reject();
 }
 
 void TestEntryForm::billPrintsTheStoredEntry()
