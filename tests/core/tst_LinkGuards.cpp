@@ -1,7 +1,10 @@
 #include "ClosedPeriods.h"
 #include "PlainSql.h"
+#include "Schema.h"
+#include "ServerSchema.h"
 #include "TestDatabase.h"
 
+#include <QSqlDatabase>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +22,7 @@ private slots:
     void plainStatements_data();
     void plainStatements();
     void renameCarriesEveryRowButThePaidPayroll();
+    void earlierClosingGetsItsPaidCopy();
 
 private:
     QString digest();
@@ -121,6 +125,43 @@ void TestLinkGuards::renameCarriesEveryRowButThePaidPayroll()
     // What was paid keeps the name it was paid under.
     QCOMPARE(m_db->scalar(u"select count(*) from PaidPayroll where payforUser = '张三'"_s).toInt(), 1);
     QCOMPARE(m_db->scalar(u"select count(*) from Payfor where payforUser = '张三'"_s).toInt(), 1);
+}
+
+// A database of the version before paid copies, closed by the program of then: its closing's
+// payroll rows are still listed.
+void TestLinkGuards::earlierClosingGetsItsPaidCopy()
+{
+    const QStringList downgrade =
+        m_db->onServer()
+            ? QStringList{u"drop table paidpayroll"_s,
+                          u"drop function qirvo_closed_payfor, qirvo_frozen_paidpayroll, qirvo_user_renamed, "
+                          u"qirvo_user_deleted, qirvo_counter_deleted cascade"_s,
+                          u"update qirvo_schema set version = 3"_s}
+            : QStringList{u"drop table PaidPayroll"_s,
+                          u"drop trigger PayforClosedInsert"_s,
+                          u"drop trigger PayforClosedUpdate"_s,
+                          u"drop trigger PayforClosedDelete"_s,
+                          u"drop trigger UserRenameCarriesWork"_s,
+                          u"drop trigger UserDeleteKeepsWork"_s,
+                          u"drop trigger CounterDeleteKeepsEntries"_s,
+                          u"pragma user_version = 3"_s};
+    m_db->exec(u"delete from ClosedPeriod"_s);
+    for (const QString& statement : downgrade)
+        m_db->exec(statement);
+    m_db->exec(u"update Payfor set PayforEnable = 1"_s);
+    m_db->exec(u"insert into ClosedPeriod (ClosedStart, ClosedEnd, ClosedAccount, ClosedTime) values "
+               u"('2026-11-01', '2026-11-30', '系统管理员', '2026-12-01 09:30:00')"_s);
+    const int logLines = m_db->scalar(u"select count(*) from ChangeLog"_s).toInt();
+
+    QSqlDatabase database = m_db->shareDM().ADOConnection1.database();
+    const int upgradedFrom = m_db->onServer() ? ServerSchema::checkAndUpgrade(database, u"qirvo"_s)
+                                              : Schema::upgrade(database, [] {});
+    QCOMPARE(upgradedFrom, 3);
+    QCOMPARE(m_db->rowText(u"select count(*), total(payforSum), min(PaidStart), max(PaidEnd) from PaidPayroll"_s),
+             u"2|1895|2026-11-01|2026-11-30"_s);
+    QCOMPARE(m_db->scalar(u"select count(*) from Payfor where PayforEnable = 1"_s).toInt(), 0);
+    QCOMPARE(m_db->scalar(u"select count(*) from ChangeLog"_s).toInt(), logLines);
+    QVERIFY(!RunPlainSql(*m_db, u"update Payfor set payforSum = 1"_s));
 }
 
 QTEST_GUILESS_MAIN(TestLinkGuards)
