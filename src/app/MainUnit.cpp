@@ -16,9 +16,9 @@
 #include "LoginUnit.h"
 #include "MessageBox.h"
 #include "MonthlyRegisterUnit.h"
+#include "PaidPayrollUnit.h"
 #include "PasswordRules.h"
 #include "PasswordUnit.h"
-#include "PaidPayrollUnit.h"
 #include "PayrollColumns.h"
 #include "PayrollGenerator.h"
 #include "QirvoError.h"
@@ -659,10 +659,11 @@ void TQirvofrm::DBGridEh4KeyDown(QKeyEvent* event)
     if (ADOQueryUser->state() == Query::State::Browse && !name.isEmpty()) {
         if (const WorkerRows unpaid = RosterRules::unpaidWorkOf(name); unpaid.any()) {
             MessageBox::information(
-                this, u"员工“%1”还有 %2 条计件记录和 %3 条奖惩不在已结账的时间段内，删除后这些工资将无人领取，"
-                      u"不能删除。\n请先为这名员工生成工资表并结账，再删除。"_s.arg(name)
-                          .arg(unpaid.entries)
-                          .arg(unpaid.rewards));
+                this,
+                u"员工“%1”还有 %2 条计件记录和 %3 条奖惩不在已结账的时间段内，删除后这些工资将无人领取，"
+                u"不能删除。\n请先为这名员工生成工资表并结账，再删除。"_s.arg(name)
+                    .arg(unpaid.entries)
+                    .arg(unpaid.rewards));
             return;
         }
     }
@@ -701,7 +702,8 @@ void TQirvofrm::ADOQueryUserBeforePost(Query& users)
         if (const WorkerRows rows = RosterRules::rowsOf(OldUserName); rows.any()) {
             const bool rename = MessageBox::askYesCancel(
                 this, u"员工“%1”改名为“%2”：\n%1名下的 %3 条计件记录、%4 条奖惩和当前工资表中的 %5 条工资"
-                      u"将一起改到新名字下（已结账的工资表保留发放时的名字）。\n确定要改名吗？"_s.arg(OldUserName, name)
+                      u"将一起改到新名字下（已结账的工资表保留发放时的名字）。\n确定要改名吗？"_s
+                          .arg(OldUserName, name)
                           .arg(rows.entries)
                           .arg(rows.rewards)
                           .arg(rows.payrollRows));
@@ -810,8 +812,9 @@ bool TQirvofrm::modifyPasswordIsSet(const QString& action)
 {
     if (!PasswordRules::modifyPassword().isEmpty())
         return true;
-    MessageBox::information(this, u"尚未设定单据修改密码，不能%1。\n请先在“管理设置”页的“单据修改密码”中设定密码，"
-                                  u"再%1。"_s.arg(action));
+    MessageBox::information(this,
+                            u"尚未设定单据修改密码，不能%1。\n请先在“管理设置”页的“单据修改密码”中设定密码，"
+                            u"再%1。"_s.arg(action));
     return false;
 }
 
@@ -841,10 +844,10 @@ void TQirvofrm::btnClosePeriodClick()
     const ClosedPeriod closed = ClosedPeriods::close(range->first, range->second);
     ShowClosedPeriods();
     RefreshPayrollList();
-    MessageBox::information(this, u"结账成功：%1\n这段时间的计件记录、奖惩和工资已不能再修改。"
-                                  u"发放的工资表（%2 名员工）已保存，可点“已结账工资”查看、打印和导出。"_s.arg(
-                                      closed.shown())
-                                      .arg(closed.paidRows));
+    MessageBox::information(
+        this, u"结账成功：%1\n这段时间的计件记录、奖惩和工资已不能再修改。"
+              u"发放的工资表（%2 名员工）已保存，可点“已结账工资”查看、打印和导出。"_s.arg(closed.shown())
+                  .arg(closed.paidRows));
 }
 
 void TQirvofrm::btnReopenPeriodClick()
@@ -862,10 +865,11 @@ void TQirvofrm::btnReopenPeriodClick()
     const ClosedPeriod reopened = ClosedPeriods::reopenLast();
     ShowClosedPeriods();
     RefreshPayrollList();
-    MessageBox::information(this, u"反结账成功：%1 至 %2 又可以修改了。\n这段时间发放的工资表（%3 名员工）"
-                                  u"已回到工资统计列表中。"_s.arg(reopened.start.toString(Qt::ISODate),
-                                                                  reopened.end.toString(Qt::ISODate))
-                                      .arg(reopened.paidRows));
+    MessageBox::information(this,
+                            u"反结账成功：%1 至 %2 又可以修改了。\n这段时间发放的工资表（%3 名员工）"
+                            u"已回到工资统计列表中。"_s
+                                .arg(reopened.start.toString(Qt::ISODate), reopened.end.toString(Qt::ISODate))
+                                .arg(reopened.paidRows));
 }
 
 void TQirvofrm::btnPaidPayrollClick()

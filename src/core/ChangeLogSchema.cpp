@@ -96,13 +96,15 @@ public:
         QStringList tests;
         for (const ColumnDefinition& field : table.columns)
             if (field.name != workerColumn)
-                tests << u"not (%1)"_s.arg(differs(column(u"old"_s, field.name), column(u"new"_s, field.name)));
+                tests << u"not (%1)"_s.arg(
+                    differs(column(u"old"_s, field.name), column(u"new"_s, field.name)));
         const QString roster = m_server ? ServerTableName(u"User"_s) : u"main.[User]"_s;
         const QString username = m_server ? u"username"_s : u"UserName"_s;
         return u"(%1 and %2 and not exists (select 1 from %3 where %4 = %5) and exists (select 1 from %3 "
-               u"where %4 = %6))"_s.arg(differs(column(u"old"_s, workerColumn), column(u"new"_s, workerColumn)),
-                                         tests.join(u" and "_s), roster, username,
-                                         column(u"old"_s, workerColumn), column(u"new"_s, workerColumn));
+               u"where %4 = %6))"_s.arg(
+                   differs(column(u"old"_s, workerColumn), column(u"new"_s, workerColumn)),
+                   tests.join(u" and "_s), roster, username, column(u"old"_s, workerColumn),
+                   column(u"new"_s, workerColumn));
     }
 
     QString insertLine(const LoggedTable& logged, const QString& action, const QString& key,
@@ -265,30 +267,28 @@ QStringList fileSession()
 
 namespace {
 
-const QString PaidColumns = u"PayforIndex, payforUser, payforStartDate, payforEndDate, payforBase, payforjli, "
-                            u"payforcfa, payforjjian, payforSum"_s;
-
 // A closing made before paid copies were kept gets one from the payroll rows of exactly its range
 // still listed; those rows then leave the working list, as a closing now takes them off it.
 QStringList paidCopiesOfEarlierClosings(const QString& closedPeriod, const QString& paidPayroll,
                                         const QString& payfor)
 {
     QStringList columns;
-    for (const QString& column : PaidColumns.split(u", "_s))
+    for (const QString& column : PaidPayrollCopiedColumns())
         columns << u"p."_s + column;
-    return {u"insert into %1 (PaidStart, PaidEnd, %2) select c.ClosedStart, c.ClosedEnd, %3 from %4 as c "
-            u"join %5 as p on p.PayforEnable = 1 and p.payforStartDate = c.ClosedStart and "
-            u"p.payforEndDate = c.ClosedEnd order by p.PayforIndex"_s.arg(paidPayroll, PaidColumns,
-                                                                        columns.join(u", "_s), closedPeriod,
-                                                                        payfor),
-            u"update %1 set PayforEnable = 0 where PayforEnable = 1 and exists (select 1 from %2 where "
-            u"ClosedStart <= %1.payforEndDate and ClosedEnd >= %1.payforStartDate)"_s.arg(payfor,
-                                                                                         closedPeriod)};
+    return {
+        u"insert into %1 (PaidStart, PaidEnd, %2) select c.ClosedStart, c.ClosedEnd, %3 from %4 as c "
+        u"join %5 as p on p.PayforEnable = 1 and p.payforStartDate = c.ClosedStart and "
+        u"p.payforEndDate = c.ClosedEnd order by p.PayforIndex"_s.arg(
+            paidPayroll, PaidPayrollCopiedColumns().join(u", "_s), columns.join(u", "_s), closedPeriod,
+            payfor),
+        u"update %1 set PayforEnable = 0 where PayforEnable = 1 and exists (select 1 from %2 where "
+        u"ClosedStart <= %1.payforEndDate and ClosedEnd >= %1.payforStartDate)"_s.arg(payfor, closedPeriod)};
 }
 
 QString fileOverlapsClosed(const QString& start, const QString& end)
 {
-    return u"exists (select 1 from ClosedPeriod where ClosedStart <= %1 and ClosedEnd >= %2)"_s.arg(end, start);
+    return u"exists (select 1 from ClosedPeriod where ClosedStart <= %1 and ClosedEnd >= %2)"_s.arg(end,
+                                                                                                    start);
 }
 
 QString fileRefuse(const QString& marker)
@@ -334,10 +334,10 @@ QStringList fileVersion4()
                 row, guarded.dateColumn);
         };
         statements << u"drop trigger %1ClosedUpdate"_s.arg(guarded.table)
-                   << u"create trigger %1ClosedUpdate before update on [%1] when (%2 or %3) and not %4 %5"_s.arg(
-                          guarded.table, closed(u"old"_s), closed(u"new"_s),
-                          words.renameFollows(TableNamed(guarded.table), workerColumnOf(guarded.table)),
-                          refuseClosed);
+                   << u"create trigger %1ClosedUpdate before update on [%1] when (%2 or %3) and not %4 %5"_s
+                          .arg(guarded.table, closed(u"old"_s), closed(u"new"_s),
+                               words.renameFollows(TableNamed(guarded.table), workerColumnOf(guarded.table)),
+                               refuseClosed);
     }
 
     // A worker renamed in the roster takes his entries, rewards and working payroll rows along;
@@ -355,13 +355,14 @@ QStringList fileVersion4()
         return u"exists (select 1 from %1 as w where w.%2 = old.UserName and not exists (select 1 from "
                u"ClosedPeriod where w.%3 between ClosedStart and ClosedEnd))"_s.arg(table, worker, date);
     };
-    statements << u"create trigger UserDeleteKeepsWork before delete on [User] when not exists (select 1 "
-                  u"from [User] as u where u.UserName = old.UserName and u.rowid <> old.rowid) and (%1 or %2) %3"_s
-                      .arg(unpaid(u"RecordTable"_s, u"RecordUser"_s, u"RecordRecordDate"_s),
-                           unpaid(u"jcheng"_s, u"jchengUser"_s, u"jchengDate"_s), fileRefuse(WorkerHasWorkMarker))
-               << u"create trigger CounterDeleteKeepsEntries before delete on [Counter] when exists (select 1 "
-                  u"from RecordTable where RecordCounter = old.CounterIndex) %1"_s.arg(
-                      fileRefuse(WorkTypeInUseMarker));
+    statements
+        << u"create trigger UserDeleteKeepsWork before delete on [User] when not exists (select 1 "
+           u"from [User] as u where u.UserName = old.UserName and u.rowid <> old.rowid) and (%1 or %2) %3"_s
+               .arg(unpaid(u"RecordTable"_s, u"RecordUser"_s, u"RecordRecordDate"_s),
+                    unpaid(u"jcheng"_s, u"jchengUser"_s, u"jchengDate"_s), fileRefuse(WorkerHasWorkMarker))
+        << u"create trigger CounterDeleteKeepsEntries before delete on [Counter] when exists (select 1 "
+           u"from RecordTable where RecordCounter = old.CounterIndex) %1"_s.arg(
+               fileRefuse(WorkTypeInUseMarker));
     return statements;
 }
 
@@ -369,7 +370,8 @@ namespace {
 
 QString serverOverlapsClosed(const QString& start, const QString& end)
 {
-    return u"exists (select 1 from closedperiod where closedstart <= %1 and closedend >= %2)"_s.arg(end, start);
+    return u"exists (select 1 from closedperiod where closedstart <= %1 and closedend >= %2)"_s.arg(end,
+                                                                                                    start);
 }
 
 QString serverFunction(const QString& name, const QString& body)
@@ -391,26 +393,27 @@ QStringList serverVersion4()
 
     const QString raise = u"raise exception '%1';"_s;
     const QString refuseClosed = raise.arg(ClosedPeriodMarker);
-    statements << serverFunction(
-                      u"qirvo_closed_payfor"_s,
-                      uR"(  if TG_OP <> 'INSERT' and %1 then %3 end if;
+    statements
+        << serverFunction(u"qirvo_closed_payfor"_s,
+                          uR"(  if TG_OP <> 'INSERT' and %1 then %3 end if;
   if TG_OP = 'DELETE' then return old; end if;
   if %2 then %3 end if;
   return new;)"_s.arg(serverOverlapsClosed(u"old.payforstartdate"_s, u"old.payforenddate"_s),
-                      serverOverlapsClosed(u"new.payforstartdate"_s, u"new.payforenddate"_s), refuseClosed))
-               << u"create trigger qirvo_closed before insert or update or delete on \"payfor\" for each row "
-                  u"execute function qirvo_closed_payfor()"_s
-               << serverFunction(u"qirvo_frozen_paidpayroll"_s,
-                                 uR"(  if TG_OP = 'UPDATE' then %3 end if;
+                          serverOverlapsClosed(u"new.payforstartdate"_s, u"new.payforenddate"_s),
+                          refuseClosed))
+        << u"create trigger qirvo_closed before insert or update or delete on \"payfor\" for each row "
+           u"execute function qirvo_closed_payfor()"_s
+        << serverFunction(u"qirvo_frozen_paidpayroll"_s,
+                          uR"(  if TG_OP = 'UPDATE' then %3 end if;
   if TG_OP = 'INSERT' then
     if %2 then %3 end if;
     return new;
   end if;
   if %1 then %3 end if;
   return old;)"_s.arg(serverOverlapsClosed(u"old.paidstart"_s, u"old.paidend"_s),
-                      serverOverlapsClosed(u"new.paidstart"_s, u"new.paidend"_s), refuseClosed))
-               << u"create trigger qirvo_frozen before insert or update or delete on \"paidpayroll\" for each row "
-                  u"execute function qirvo_frozen_paidpayroll()"_s;
+                          serverOverlapsClosed(u"new.paidstart"_s, u"new.paidend"_s), refuseClosed))
+        << u"create trigger qirvo_frozen before insert or update or delete on \"paidpayroll\" for each row "
+           u"execute function qirvo_frozen_paidpayroll()"_s;
 
     for (const GuardedTable& guarded : GuardedTables) {
         const QString date = guarded.dateColumn.toLower();
@@ -453,8 +456,9 @@ QStringList serverVersion4()
   return old;)"_s.arg(raise.arg(WorkerHasWorkMarker)))
         << u"create trigger qirvo_user_deleted before delete on \"user\" for each row "
            u"execute function qirvo_user_deleted()"_s
-        << serverFunction(u"qirvo_counter_deleted"_s,
-                          uR"(  if exists (select 1 from "recordtable" where recordcounter = old.counterindex) then
+        << serverFunction(
+               u"qirvo_counter_deleted"_s,
+               uR"(  if exists (select 1 from "recordtable" where recordcounter = old.counterindex) then
     %1
   end if;
   return old;)"_s.arg(raise.arg(WorkTypeInUseMarker)))

@@ -6,6 +6,7 @@
 #include "QirvoError.h"
 #include "ShareDM.h"
 #include "ShareDMUnit.h"
+#include "TableDefinitions.h"
 #include "Transaction.h"
 
 #include <QDateTime>
@@ -42,10 +43,6 @@ QList<ClosedPeriod> periods(const QString& where, const QVariantList& params)
                               rows.value(3).toString(), rows.value(4).toString()};
     return found;
 }
-
-// The payroll columns a paid copy keeps, its stored row first.
-const QString PaidColumns = u"PayforIndex, payforUser, payforStartDate, payforEndDate, payforBase, payforjli, "
-                            u"payforcfa, payforjjian, payforSum"_s;
 
 QString range(const QDate& start, const QDate& end)
 {
@@ -108,8 +105,9 @@ void ClosedPeriods::refuseChangeOfPayrollRow(int index)
     if (!start.isValid() || !end.isValid())
         return;
     if (const std::optional<ClosedPeriod> closed = overlapping(start, end))
-        throw QirvoError(u"这条工资记录（%1）在已结账的时间段内：%2。\n已结账的工资不能修改、撤销或删除；"
-                         u"如确需修改，请管理员在“工资统计”中反结账。"_s.arg(range(start, end), closed->shown()));
+        throw QirvoError(
+            u"这条工资记录（%1）在已结账的时间段内：%2。\n已结账的工资不能修改、撤销或删除；"
+            u"如确需修改，请管理员在“工资统计”中反结账。"_s.arg(range(start, end), closed->shown()));
 }
 
 QString ClosedPeriods::paidPayrollSql()
@@ -132,11 +130,13 @@ ClosedPeriod ClosedPeriods::close(const QDate& start, const QDate& end)
                         QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)};
     // The payroll listed now is what the period paid: it is kept as it is and leaves the working
     // list, before the period is closed and nothing of it can be written any more.
+    const QString paidColumns = PaidPayrollCopiedColumns().join(u", "_s);
     connection.setLogQuiet(true);
     run(u"insert into PaidPayroll (PaidStart, PaidEnd, %1) select ?, ?, %1 from Payfor where "
-        u"PayforEnable=True order by PayforIndex"_s.arg(PaidColumns),
+        u"PayforEnable=True order by PayforIndex"_s.arg(paidColumns),
         {start, end});
-    period.paidRows = run(u"update Payfor set PayforEnable=False where PayforEnable=True"_s).numRowsAffected();
+    period.paidRows =
+        run(u"update Payfor set PayforEnable=False where PayforEnable=True"_s).numRowsAffected();
     connection.setLogQuiet(false);
     run(u"insert into ClosedPeriod (ClosedStart, ClosedEnd, ClosedAccount, ClosedTime) values (?, ?, ?, ?)"_s,
         {start, end, period.account, period.time});
@@ -159,14 +159,16 @@ ClosedPeriod ClosedPeriods::reopenLast()
     connection.setLogQuiet(true);
     run(u"update Payfor set PayforEnable=False where PayforEnable=True"_s);
     QStringList assignments;
-    for (const QString& column : PaidColumns.split(u", "_s).mid(1))
+    const QStringList rowColumns = PaidPayrollCopiedColumns().mid(1);
+    for (const QString& column : rowColumns)
         assignments << u"%1=p.%1"_s.arg(column);
-    run(u"update Payfor set PayforEnable=True, %1 from PaidPayroll as p where Payfor.PayforIndex=p.PayforIndex "
+    run(u"update Payfor set PayforEnable=True, %1 from PaidPayroll as p where "
+        u"Payfor.PayforIndex=p.PayforIndex "
         u"and p.PaidStart=?"_s.arg(assignments.join(u", "_s)),
         {last.start});
     run(u"insert into Payfor (PayforEnable, %1) select True, %1 from PaidPayroll where PaidStart=? and "
         u"PayforIndex not in (select PayforIndex from Payfor) order by PaidIndex"_s.arg(
-            PaidColumns.split(u", "_s).mid(1).join(u", "_s)),
+            rowColumns.join(u", "_s)),
         {last.start});
     last.paidRows = run(u"delete from PaidPayroll where PaidStart=?"_s, {last.start}).numRowsAffected();
     connection.setLogQuiet(false);

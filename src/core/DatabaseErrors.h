@@ -6,7 +6,18 @@ class QSqlError;
 
 // What a failed database step means for the clerk.
 // ClosedPeriod: the database refused a change inside a closed pay period.
-enum class DatabaseFailure { Busy, ReadOnly, Full, Damaged, Io, Lost, ClosedPeriod, WorkerHasWork, WorkTypeInUse, Other };
+enum class DatabaseFailure {
+    Busy,
+    ReadOnly,
+    Full,
+    Damaged,
+    Io,
+    Lost,
+    ClosedPeriod,
+    WorkerHasWork,
+    WorkTypeInUse,
+    Other
+};
 
 DatabaseFailure ClassifyDatabaseError(const QSqlError& error);
 

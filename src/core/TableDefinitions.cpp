@@ -7,6 +7,11 @@ using namespace Qt::StringLiterals;
 const QList<TableDefinition>& QirvoTables()
 {
     using K = ColumnKind;
+    // A payroll row's own columns, kept alike in its paid copy.
+    const QList<ColumnDefinition> payrollColumns{
+        {u"payforUser"_s, K::Name},    {u"payforStartDate"_s, K::Date}, {u"payforEndDate"_s, K::Date},
+        {u"payforBase"_s, K::Number},  {u"payforjli"_s, K::Number},     {u"payforcfa"_s, K::Number},
+        {u"payforjjian"_s, K::Number}, {u"payforSum"_s, K::Number}};
     static const QList<TableDefinition> tables{
         {u"RecordTable"_s,
          {{u"RecordIndex"_s, K::Key},
@@ -45,33 +50,17 @@ const QList<TableDefinition>& QirvoTables()
           {u"jchengSum"_s, K::Number},
           {u"jchengRemark"_s, K::Name}}},
         {u"Payfor"_s,
-         {{u"PayforIndex"_s, K::Key},
-          {u"PayforEnable"_s, K::Flag},
-          {u"payforUser"_s, K::Name},
-          {u"payforStartDate"_s, K::Date},
-          {u"payforEndDate"_s, K::Date},
-          {u"payforBase"_s, K::Number},
-          {u"payforjli"_s, K::Number},
-          {u"payforcfa"_s, K::Number},
-          {u"payforjjian"_s, K::Number},
-          {u"payforSum"_s, K::Number}}},
+         QList<ColumnDefinition>{{u"PayforIndex"_s, K::Key}, {u"PayforEnable"_s, K::Flag}} + payrollColumns},
         {u"Power"_s, {{u"PowerName"_s, K::Name}, {u"PowerKey"_s, K::Text}, {u"PowerSet"_s, K::Integer}}},
         {u"Parameter"_s, {{u"ParameterName"_s, K::Name}, {u"ParameterValue"_s, K::Text}}},
         // What a closed period paid, as it was listed at closing; it comes before ClosedPeriod, so
         // that a copy of the rows is written before the period that freezes it.
         {u"PaidPayroll"_s,
-         {{u"PaidIndex"_s, K::Key},
-          {u"PaidStart"_s, K::Date},
-          {u"PaidEnd"_s, K::Date},
-          {u"PayforIndex"_s, K::Integer},
-          {u"payforUser"_s, K::Name},
-          {u"payforStartDate"_s, K::Date},
-          {u"payforEndDate"_s, K::Date},
-          {u"payforBase"_s, K::Number},
-          {u"payforjli"_s, K::Number},
-          {u"payforcfa"_s, K::Number},
-          {u"payforjjian"_s, K::Number},
-          {u"payforSum"_s, K::Number}},
+         QList<ColumnDefinition>{{u"PaidIndex"_s, K::Key},
+                                 {u"PaidStart"_s, K::Date},
+                                 {u"PaidEnd"_s, K::Date},
+                                 {u"PayforIndex"_s, K::Integer}} +
+             payrollColumns,
          4},
         {u"ClosedPeriod"_s,
          {{u"ClosedIndex"_s, K::Key},
@@ -101,6 +90,15 @@ const TableDefinition& TableNamed(const QString& name)
         if (table.name == name)
             return table;
     qFatal("no table %s", qPrintable(name));
+}
+
+QStringList PaidPayrollCopiedColumns()
+{
+    QStringList columns;
+    for (const ColumnDefinition& column : TableNamed(u"PaidPayroll"_s).columns)
+        if (column.kind != ColumnKind::Key && !column.name.startsWith(u"Paid"_s))
+            columns << column.name;
+    return columns;
 }
 
 QString KeyColumn(const TableDefinition& table)

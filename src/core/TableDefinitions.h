@@ -33,6 +33,8 @@ struct TableDefinition
 const QList<TableDefinition>& QirvoTables();
 // One of QirvoTables() by its name; the name must be one of them.
 const TableDefinition& TableNamed(const QString& name);
+// The columns a paid payroll copies from Payfor: the stored row's key, then the row's own.
+QStringList PaidPayrollCopiedColumns();
 // The table's key column; empty for a table without one.
 QString KeyColumn(const TableDefinition& table);
 

@@ -27,7 +27,8 @@ int count(const QString& sql, const QString& name)
     return rows.value(0, 0).toInt();
 }
 
-const QString NotClosed = u" and not exists (select 1 from ClosedPeriod where %1 between ClosedStart and ClosedEnd)"_s;
+const QString NotClosed =
+    u" and not exists (select 1 from ClosedPeriod where %1 between ClosedStart and ClosedEnd)"_s;
 
 } // namespace
 
@@ -40,8 +41,8 @@ WorkerRows RosterRules::rowsOf(const QString& name)
 
 WorkerRows RosterRules::unpaidWorkOf(const QString& name)
 {
-    return {count(u"select count(*) from RecordTable where RecordUser=?"_s + NotClosed.arg(u"RecordRecordDate"_s),
-                  name),
-            count(u"select count(*) from jcheng where jchengUser=?"_s + NotClosed.arg(u"jchengDate"_s), name),
-            0};
+    return {
+        count(u"select count(*) from RecordTable where RecordUser=?"_s + NotClosed.arg(u"RecordRecordDate"_s),
+              name),
+        count(u"select count(*) from jcheng where jchengUser=?"_s + NotClosed.arg(u"jchengDate"_s), name), 0};
 }

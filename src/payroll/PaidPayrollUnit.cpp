@@ -58,7 +58,8 @@ TPaidPayrollfrm::TPaidPayrollfrm(QWidget* parent) : LoadingDialog(parent)
     layout->addLayout(row);
     layout->addWidget(DBGridPaid, 1);
 
-    connect(cbxPeriod, &QComboBox::currentIndexChanged, this, guarded(this, &TPaidPayrollfrm::cbxPeriodChange));
+    connect(cbxPeriod, &QComboBox::currentIndexChanged, this,
+            guarded(this, &TPaidPayrollfrm::cbxPeriodChange));
     connect(btnPrint, &QPushButton::clicked, this, guarded(this, &TPaidPayrollfrm::btnPrintClick));
     connect(btnPayslips, &QPushButton::clicked, this, guarded(this, &TPaidPayrollfrm::btnPayslipsClick));
     connect(btnExport, &QPushButton::clicked, this, guarded(this, &TPaidPayrollfrm::btnExportClick));

@@ -149,8 +149,8 @@ void Tjchengfrm::btn2Click()
         dbNum1->setFocus();
         return;
     }
-    const RewardFields fields{cbx1->currentText().trimmed(),        DateTimePicker1->date(), cbx2->currentText(),
-                              dbNum1->value().toDouble(), PunishFlag != 0,         edt2->text()};
+    const RewardFields fields{cbx1->currentText().trimmed(), DateTimePicker1->date(), cbx2->currentText(),
+                              dbNum1->value().toDouble(),    PunishFlag != 0,         edt2->text()};
     if (EditMode == 0 && !WorkerList.isEmpty())
         RewardStore::addForEach(WorkerList, fields);
     else if (EditMode == 0)

@@ -238,8 +238,9 @@ void TInputfrm::btn2Click()
         return;
     }
     if (!EntryStore::isOnRoster(cbxName->currentText()) &&
-        !MessageBox::askYesCancel(this, u"员工“%1”不在员工名册中。\n在员工管理中录入这名员工之前，"
-                                        u"这条记录不会计入任何工资表。确定要保存吗？"_s.arg(cbxName->currentText()))) {
+        !MessageBox::askYesCancel(
+            this, u"员工“%1”不在员工名册中。\n在员工管理中录入这名员工之前，"
+                  u"这条记录不会计入任何工资表。确定要保存吗？"_s.arg(cbxName->currentText()))) {
         cbxName->setFocus();
         return;
     }

@@ -49,7 +49,8 @@ private slots:
 private:
     void generate(const QDate& start, const QDate& end);
     // Runs the trigger with the modal window it opens acted on by act.
-    template <typename Window> void withModal(const std::function<void()>& trigger, const std::function<void(Window*)>& act);
+    template <typename Window>
+    void withModal(const std::function<void()>& trigger, const std::function<void(Window*)>& act);
     QStringList listed(Query& query, const QString& field);
     QString payrollDigest();
 
@@ -65,8 +66,9 @@ void TestPaidPeriods::init()
     m_db = std::make_unique<TestDatabase>();
     m_db->exec(u"insert into [Counter] (CounterSerial, CounterName) values ('01', '车工')"_s);
     m_db->exec(u"insert into [User] (UserName, UserBase) values ('张三', 1000), ('李四', 800)"_s);
-    m_db->exec(u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordSum, RecordRecordDate) "
-               u"values ('A1', '张三', 1, 5, '2026-11-05'), ('A2', '李四', 1, 10, '2026-12-02')"_s);
+    m_db->exec(
+        u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordSum, RecordRecordDate) "
+        u"values ('A1', '张三', 1, 5, '2026-11-05'), ('A2', '李四', 1, 10, '2026-12-02')"_s);
     m_db->exec(u"insert into jcheng (jchengUser, jchengDate, jchengSum) values ('张三', '2026-11-10', 100), "
                u"('李四', '2026-12-03', 50)"_s);
     m_db->exec(u"insert into Parameter (ParameterName, ParameterValue) values ('修改', 'mod')"_s);
@@ -131,9 +133,10 @@ QStringList TestPaidPeriods::listed(Query& query, const QString& field)
 
 QString TestPaidPeriods::payrollDigest()
 {
-    return m_db->rowText(u"select (select count(*) from Payfor), (select total(payforSum) from Payfor), "
-                         u"(select count(*) from Payfor where PayforEnable=1), (select count(*) from PaidPayroll), "
-                         u"(select total(payforSum) from PaidPayroll)"_s);
+    return m_db->rowText(
+        u"select (select count(*) from Payfor), (select total(payforSum) from Payfor), "
+        u"(select count(*) from Payfor where PayforEnable=1), (select count(*) from PaidPayroll), "
+        u"(select total(payforSum) from PaidPayroll)"_s);
 }
 
 void TestPaidPeriods::closedMonthKeepsItsPaidPayroll()
@@ -153,23 +156,23 @@ void TestPaidPeriods::closedMonthKeepsItsPaidPayroll()
     SpreadsheetExport::setOpener([](const QString&) { return true; });
     QDir(m_db->folder()).mkpath(u"frf"_s);
     for (const QString& report : {u"gjList.frf"_s, u"Payslip.frf"_s})
-        QVERIFY(QFile::copy(QStringLiteral(QIRVO_FRF_DIR) + u'/' + report, m_db->folder() + u"frf/"_s + report));
+        QVERIFY(
+            QFile::copy(QStringLiteral(QIRVO_FRF_DIR) + u'/' + report, m_db->folder() + u"frf/"_s + report));
     QStringList printed;
     ReportComponent::setPreviewHandler(
         [&printed](const ReportComponent& report) { printed << report.preparedPages().page(0).text(); });
-    withModal<TPaidPayrollfrm>([this] { Clerk::click(m_form->btnPaidPayroll); },
-                               [&](TPaidPayrollfrm* paid) {
-                                   QCOMPARE(paid->cbxPeriod->count(), 1);
-                                   QVERIFY(paid->cbxPeriod->currentText().startsWith(u"2026-11-01 至 2026-11-30"_s));
-                                   QCOMPARE(listed(*paid->ADOQueryPaid, u"payforUser"_s),
-                                            (QStringList{u"张三"_s, u"李四"_s}));
-                                   QCOMPARE(listed(*paid->ADOQueryPaid, u"payforSum"_s),
-                                            (QStringList{u"1105"_s, u"800"_s}));
-                                   QCOMPARE(paid->DBGridPaid->footerTexts().last(), u"1905"_s);
-                                   Clerk::click(paid->btnPrint);
-                                   Clerk::click(paid->btnPayslips);
-                                   Clerk::click(paid->btnExport);
-                               });
+    withModal<TPaidPayrollfrm>(
+        [this] { Clerk::click(m_form->btnPaidPayroll); },
+        [&](TPaidPayrollfrm* paid) {
+            QCOMPARE(paid->cbxPeriod->count(), 1);
+            QVERIFY(paid->cbxPeriod->currentText().startsWith(u"2026-11-01 至 2026-11-30"_s));
+            QCOMPARE(listed(*paid->ADOQueryPaid, u"payforUser"_s), (QStringList{u"张三"_s, u"李四"_s}));
+            QCOMPARE(listed(*paid->ADOQueryPaid, u"payforSum"_s), (QStringList{u"1105"_s, u"800"_s}));
+            QCOMPARE(paid->DBGridPaid->footerTexts().last(), u"1905"_s);
+            Clerk::click(paid->btnPrint);
+            Clerk::click(paid->btnPayslips);
+            Clerk::click(paid->btnExport);
+        });
     QVERIFY2(m_boxes->shown().size() == 1, qPrintable(m_boxes->texts().join(u'\n')));
     QCOMPARE(printed.size(), 2);
     for (const QString& page : printed)
@@ -225,7 +228,8 @@ void TestPaidPeriods::payrollRowsOfAClosedPeriodAreRefused()
     act(this);
     QCOMPARE(payrollDigest(), before);
     const QString shown = m_boxes->texts().join(u'\n');
-    QVERIFY2(shown.contains(u"2026-11-01 至 2026-11-30"_s) && shown.contains(u"系统管理员"_s), qPrintable(shown));
+    QVERIFY2(shown.contains(u"2026-11-01 至 2026-11-30"_s) && shown.contains(u"系统管理员"_s),
+             qPrintable(shown));
 }
 
 void TestPaidPeriods::closingNeedsASetModificationPassword()
@@ -243,7 +247,8 @@ void TestPaidPeriods::closingNeedsASetModificationPassword()
     QCOMPARE(m_boxes->shown().size(), 2);
     for (const MessageBox::Shown& box : m_boxes->shown()) {
         QCOMPARE(box.kind, MessageBox::Kind::Information);
-        QVERIFY2(box.text.contains(u"尚未设定单据修改密码"_s) && box.text.contains(u"管理设置"_s), qPrintable(box.text));
+        QVERIFY2(box.text.contains(u"尚未设定单据修改密码"_s) && box.text.contains(u"管理设置"_s),
+                 qPrintable(box.text));
     }
 }
 

@@ -379,12 +379,15 @@ void TestRoster::renameCarriesTheWorkersRows()
     const bool renamed = answer == int(MessageBox::Answer::Yes);
     m_db->exec(u"insert into RecordTable (RecordUser, RecordCounter, RecordSum, RecordRecordDate) values "
                u"('张三', 1, 5, '2026-11-05'), ('张三', 1, 7, '2026-12-02')"_s);
-    m_db->exec(u"insert into jcheng (jchengUser, jchengDate, jchengSum) values ('张三', '2026-11-10', 100)"_s);
-    m_db->exec(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforSum) values "
-               u"(1, '张三', '2026-11-01', '2026-11-30', 1605)"_s);
+    m_db->exec(
+        u"insert into jcheng (jchengUser, jchengDate, jchengSum) values ('张三', '2026-11-10', 100)"_s);
+    m_db->exec(
+        u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforSum) values "
+        u"(1, '张三', '2026-11-01', '2026-11-30', 1605)"_s);
     ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30));
-    m_db->exec(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforSum) values "
-               u"(1, '张三', '2026-12-01', '2026-12-31', 1507)"_s);
+    m_db->exec(
+        u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforSum) values "
+        u"(1, '张三', '2026-12-01', '2026-12-31', 1507)"_s);
     const int logLines = m_db->scalar(u"select count(*) from ChangeLog"_s).toInt();
 
     m_boxes->queueAnswer(MessageBox::Answer(answer));
@@ -416,8 +419,9 @@ void TestRoster::workerWithUnpaidWorkIsNotDeleted()
     Clerk::press(Qt::Key_Delete);
     QCOMPARE(m_boxes->shown().size(), 1);
     QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::Information);
-    QCOMPARE(m_boxes->texts().first(), u"员工“张三”还有 1 条计件记录和 0 条奖惩不在已结账的时间段内，删除后这些"
-                                       u"工资将无人领取，不能删除。\n请先为这名员工生成工资表并结账，再删除。"_s);
+    QCOMPARE(m_boxes->texts().first(),
+             u"员工“张三”还有 1 条计件记录和 0 条奖惩不在已结账的时间段内，删除后这些"
+             u"工资将无人领取，不能删除。\n请先为这名员工生成工资表并结账，再删除。"_s);
     QCOMPARE(names(), u"张三,O'Neil"_s);
 
     // O'Neil's only entry is in a paid and closed month: he may leave the roster.

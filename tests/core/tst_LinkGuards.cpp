@@ -35,9 +35,10 @@ void TestLinkGuards::init()
     m_db = std::make_unique<TestDatabase>();
     m_db->exec(u"insert into [Counter] (CounterSerial, CounterName) values ('01', '车工'), ('02', '包装')"_s);
     m_db->exec(u"insert into [User] (UserName, UserBase) values ('张三', 1000), ('李四', 800)"_s);
-    m_db->exec(u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordSum, RecordRecordDate) "
-               u"values ('A1', '张三', 1, 5, '2026-11-05'), ('A2', '李四', 1, 10, '2026-11-06'), "
-               u"('A3', '张三', 1, 7, '2026-12-02')"_s);
+    m_db->exec(
+        u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordSum, RecordRecordDate) "
+        u"values ('A1', '张三', 1, 5, '2026-11-05'), ('A2', '李四', 1, 10, '2026-11-06'), "
+        u"('A3', '张三', 1, 7, '2026-12-02')"_s);
     m_db->exec(u"insert into jcheng (jchengUser, jchengDate, jchengSum) values ('张三', '2026-11-10', 100), "
                u"('李四', '2026-11-11', -20)"_s);
     m_db->exec(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforBase, "
@@ -79,14 +80,14 @@ void TestLinkGuards::plainStatements_data()
         << u"insert into PaidPayroll (PaidStart, PaidEnd, payforUser, payforSum) values ('2026-11-01', "
            u"'2026-11-30', '王五', 1)"_s
         << false;
-    QTest::newRow("delete a work type entries use") << u"delete from [Counter] where CounterSerial = '01'"_s
-                                                    << false;
-    QTest::newRow("delete a work type no entry uses") << u"delete from [Counter] where CounterSerial = '02'"_s
-                                                      << true;
-    QTest::newRow("delete a worker with unpaid entries") << u"delete from [User] where UserName = '张三'"_s
-                                                         << false;
-    QTest::newRow("delete a worker whose work is all paid") << u"delete from [User] where UserName = '李四'"_s
-                                                            << true;
+    QTest::newRow("delete a work type entries use")
+        << u"delete from [Counter] where CounterSerial = '01'"_s << false;
+    QTest::newRow("delete a work type no entry uses")
+        << u"delete from [Counter] where CounterSerial = '02'"_s << true;
+    QTest::newRow("delete a worker with unpaid entries")
+        << u"delete from [User] where UserName = '张三'"_s << false;
+    QTest::newRow("delete a worker whose work is all paid")
+        << u"delete from [User] where UserName = '李四'"_s << true;
     QTest::newRow("move a paid entry to another worker")
         << u"update RecordTable set RecordUser = '张三' where RecordSerial = 'A2'"_s << false;
     QTest::newRow("move a paid reward to another worker")
@@ -113,8 +114,9 @@ void TestLinkGuards::plainStatements()
 
 void TestLinkGuards::renameCarriesEveryRowButThePaidPayroll()
 {
-    m_db->exec(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforSum) values "
-               u"(1, '张三', '2026-12-01', '2026-12-31', 1007)"_s);
+    m_db->exec(
+        u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforSum) values "
+        u"(1, '张三', '2026-12-01', '2026-12-31', 1007)"_s);
     QString error;
     QVERIFY2(RunPlainSql(*m_db, u"update [User] set UserName = '张三丰' where UserName = '张三'"_s, &error),
              qPrintable(error));
@@ -157,8 +159,9 @@ void TestLinkGuards::earlierClosingGetsItsPaidCopy()
     const int upgradedFrom = m_db->onServer() ? ServerSchema::checkAndUpgrade(database, u"qirvo"_s)
                                               : Schema::upgrade(database, [] {});
     QCOMPARE(upgradedFrom, 3);
-    QCOMPARE(m_db->rowText(u"select count(*), total(payforSum), min(PaidStart), max(PaidEnd) from PaidPayroll"_s),
-             u"2|1895|2026-11-01|2026-11-30"_s);
+    QCOMPARE(
+        m_db->rowText(u"select count(*), total(payforSum), min(PaidStart), max(PaidEnd) from PaidPayroll"_s),
+        u"2|1895|2026-11-01|2026-11-30"_s);
     QCOMPARE(m_db->scalar(u"select count(*) from Payfor where PayforEnable = 1"_s).toInt(), 0);
     QCOMPARE(m_db->scalar(u"select count(*) from ChangeLog"_s).toInt(), logLines);
     QVERIFY(!RunPlainSql(*m_db, u"update Payfor set payforSum = 1"_s));

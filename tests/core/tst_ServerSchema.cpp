@@ -236,7 +236,8 @@ void TestServerSchema::secondVersionDatabaseUpgraded()
     QSqlQuery query(m_db);
     for (const QString& statement :
          {u"drop table changelog, closedperiod, paidpayroll, qirvo_entry_names"_s,
-          u"drop function qirvo_closed_payfor, qirvo_frozen_paidpayroll, qirvo_user_renamed, qirvo_user_deleted, "
+          u"drop function qirvo_closed_payfor, qirvo_frozen_paidpayroll, qirvo_user_renamed, "
+          u"qirvo_user_deleted, "
           u"qirvo_counter_deleted cascade"_s,
           u"drop function qirvo_entry_name, qirvo_closed_recordtable, qirvo_closed_jcheng, "
           u"qirvo_log_recordtable, "

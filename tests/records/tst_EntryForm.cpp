@@ -356,7 +356,8 @@ void TestEntryForm::workerNamesAreTrimmedAndLookedUpInTheRoster_data()
     const int none = int(MessageBox::Answer::Ok);
     QTest::newRow("trailing blank: the worker's day is taken")
         << u"张三 "_s << none << u"该用户今天已经入帐！请选择其它用户"_s << QString();
-    QTest::newRow("padded name saved without its blanks") << u" O'Neil "_s << none << QString() << u"O'Neil"_s;
+    QTest::newRow("padded name saved without its blanks")
+        << u" O'Neil "_s << none << QString() << u"O'Neil"_s;
     QTest::newRow("not on the roster, cancelled")
         << u"刘伟"_s << int(MessageBox::Answer::Cancel) << notOnRoster << QString();
     QTest::newRow("not on the roster, saved anyway")
