@@ -7,10 +7,12 @@
 #include "MessageBox.h"
 #include "Query.h"
 #include "QueryTableModel.h"
+#include "ShareDM.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +80,10 @@ DataGrid::DataGrid(Kind kind, Query& query, QWidget* parent) : QWidget(parent), 
     connect(m_model, &QueryTableModel::contentChanged, this, &DataGrid::refreshFooter);
     connect(&query, &Query::currentRowChanged, this, &DataGrid::followQueryRow);
     connect(&query, &Query::updateRecordRequested, this, &DataGrid::finishEditing);
+    connect(m_model, &QueryTableModel::readFailed, this, &DataGrid::showReadFailure, Qt::QueuedConnection);
+    // The clerk moving in the list tries the rows again.
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_model, &QueryTableModel::retryReads);
+    connect(m_view, &QAbstractItemView::pressed, m_model, &QueryTableModel::retryReads);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
@@ -94,6 +100,14 @@ DataGrid::DataGrid(Kind kind, Query& query, QWidget* parent) : QWidget(parent), 
             leave();
     });
     followQueryRow(query.isActive() ? query.currentRow() : -1);
+}
+
+void DataGrid::showReadFailure(const QString& cause)
+{
+    MessageBox::error(this, u"列表中的记录暂时无法读取，已读取的记录不受影响：\n%1"_s.arg(cause));
+    // A broken server connection is made anew for the next action.
+    if (ShareDM)
+        ShareDM->ADOConnection1.reconnectIfLost();
 }
 
 Query& DataGrid::query() const

@@ -58,6 +58,7 @@ private:
     void followQueryRow(int row);
     void followViewRow(int row);
     void refreshFooter();
+    void showReadFailure(const QString& cause);
 
     Kind m_kind;
     QueryTableModel* m_model;

@@ -62,7 +62,8 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         return;
     QColor text = option->palette.color(QPalette::Text);
     QColor background;
-    m_cellParams(m_model.columns().at(index.column()), index.row(), text, background);
+    m_model.readForDrawing(
+        [&] { m_cellParams(m_model.columns().at(index.column()), index.row(), text, background); });
     option->palette.setColor(QPalette::Text, text);
     if (background.isValid())
         option->backgroundBrush = background;

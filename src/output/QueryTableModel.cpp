@@ -1,5 +1,6 @@
 #include "QueryTableModel.h"
 
+#include "QirvoError.h"
 #include "Query.h"
 #include "ShareDMUnit.h"
 
@@ -9,7 +10,10 @@ using namespace Qt::StringLiterals;
 
 QueryTableModel::QueryTableModel(Query& query, QObject* parent) : QAbstractTableModel(parent), m_query(query)
 {
-    connect(&m_query, &Query::aboutToReset, this, [this] { beginResetModel(); });
+    connect(&m_query, &Query::aboutToReset, this, [this] {
+        m_readFailed = false;
+        beginResetModel();
+    });
     connect(&m_query, &Query::reset, this, [this] {
         endResetModel();
         emit contentChanged();
@@ -85,7 +89,35 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const
     const int field = fieldOf(index.column());
     if (field < 0)
         return {};
-    return VariantToText(m_query.value(index.row(), field));
+    QVariant value;
+    readForDrawing([&] { value = m_query.value(index.row(), field); });
+    return VariantToText(value);
+}
+
+bool QueryTableModel::readForDrawing(const std::function<void()>& read) const
+{
+    if (m_readFailed)
+        return false;
+    try {
+        read();
+        return true;
+    } catch (const QirvoError& failure) {
+        m_readFailed = true;
+        // Told after the drawing, never inside it.
+        QMetaObject::invokeMethod(
+            const_cast<QueryTableModel*>(this), [this, cause = failure.message()] { emit readFailed(cause); },
+            Qt::QueuedConnection);
+        return false;
+    }
+}
+
+void QueryTableModel::retryReads()
+{
+    if (!m_readFailed)
+        return;
+    m_readFailed = false;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <functional>
+
 class Query;
 
 // The rows of a query as a table, one model column per grid column. Typed cells go to the query's
@@ -35,9 +37,17 @@ public:
     // an empty text as null. Throws QirvoError when the query cannot take it.
     void setCellText(const QModelIndex& index, const QString& text);
 
+    // Runs a read of rows for drawing them. A page that cannot be read (a broken server connection,
+    // a file another program holds locked) draws empty: the cause is told once, through
+    // readFailed, and no page is read again until retryReads(), so drawing never waits or throws.
+    bool readForDrawing(const std::function<void()>& read) const;
+    void retryReads();
+
 signals:
     // Rows were opened, changed, added or removed: the footers need computing again.
     void contentChanged();
+    // Queued: a page could not be read while drawing.
+    void readFailed(const QString& cause) const;
 
 private:
     int fieldOf(int column) const;
@@ -48,4 +58,5 @@ private:
     bool m_editable = false;
     // The row whose indicator shows the current row.
     int m_markedRow = -1;
+    mutable bool m_readFailed = false;
 };

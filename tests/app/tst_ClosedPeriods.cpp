@@ -193,7 +193,10 @@ void TestClosedPeriods::closingAsksTheModificationPassword()
     SetModifyPasswordAsker([&](QWidget* parent) {
         TPasswordfrm asked(parent);
         dialog = &asked;
-        return asked.exec();
+        const int result = asked.exec();
+        // The dialog ends with this call; a poll still running must not reach it.
+        dialog = nullptr;
+        return result;
     });
     const auto typeIn = [this, &dialog](const QString& password) {
         QTimer poll;
@@ -220,7 +223,6 @@ void TestClosedPeriods::closingAsksTheModificationPassword()
     QVERIFY(ClosedPeriods::all().isEmpty());
     QCOMPARE(m_db->scalar(u"select count(*) from ChangeLog where LogKind='结账'"_s).toInt(), 0);
 
-    dialog = nullptr;
     typeIn(u"mod"_s);
     const QList<ClosedPeriod> closed = ClosedPeriods::all();
     QCOMPARE(closed.size(), 1);

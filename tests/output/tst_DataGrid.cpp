@@ -2,6 +2,7 @@
 #include "DataGrid.h"
 #include "FooterAggregates.h"
 #include "MessageBoxRecorder.h"
+#include "PlainSql.h"
 #include "Query.h"
 #include "QueryTableModel.h"
 #include "ShareDMUnit.h"
@@ -10,6 +11,8 @@
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -36,6 +39,7 @@ private slots:
     void untouchedNewRowIsDroppedOnExit();
     void doubleClickOnRowOnly();
     void windowedFootersEqualTheDatabase();
+    void unreadablePageIsToldOnceAndTheListStaysUsable();
 
 private:
     static GridColumn column(const QString& field, GridColumn::Footer footer = GridColumn::Footer::None);
@@ -321,6 +325,56 @@ void TestDataGrid::windowedFootersEqualTheDatabase()
     Clerk::clickCell(grid.view(), 1, 0);
     Clerk::press(Qt::Key_End);
     QCOMPARE(query().value(u"jchengUser"_s).toString(), u"new"_s);
+}
+
+// The server restarted, or another program holds the file's write lock, while the clerk scrolls to
+// rows not read yet: the grid draws what it can, tells the cause once, and reads on afterwards.
+void TestDataGrid::unreadablePageIsToldOnceAndTheListStaysUsable()
+{
+    m_db->exec(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+               u"insert into jcheng (jchengUser, jchengSum) select 'w', 1 from n"_s);
+    query().setWindowed(u"rowid"_s);
+    query().setSql(u"select * from jcheng"_s);
+    query().open();
+    MessageBoxRecorder boxes;
+    DataGrid grid(DataGrid::Kind::List, query());
+    grid.setColumns(rewardColumns());
+    grid.resize(400, 300);
+    QVERIFY(Clerk::showActive(&grid));
+    Clerk::clickCell(grid.view(), 0, 0);
+
+    const QString lockName = u"another program"_s;
+    std::optional<QSqlDatabase> locker;
+    if (m_db->onServer()) {
+        QString error;
+        QVERIFY2(RunPlainSql(*m_db, u"select pg_terminate_backend(pid) from pg_stat_activity where datname = "
+                                    u"current_database() and pid <> pg_backend_pid()"_s,
+                             &error),
+                 qPrintable(error));
+    } else {
+        locker = QSqlDatabase::addDatabase(u"QSQLITE"_s, lockName);
+        locker->setDatabaseName(m_db->path());
+        QVERIFY(locker->open());
+        QVERIFY(QSqlQuery(*locker).exec(u"begin exclusive"_s));
+    }
+    Clerk::press(Qt::Key_End, Qt::ControlModifier);
+    QTRY_COMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Error);
+    QVERIFY2(boxes.texts().first().startsWith(u"列表中的记录暂时无法读取"_s), qPrintable(boxes.texts().first()));
+    QTest::qWait(50);
+    QCOMPARE(boxes.shown().size(), 1);
+
+    if (locker) {
+        QSqlQuery(*locker).exec(u"rollback"_s);
+        locker->close();
+        locker.reset();
+        QSqlDatabase::removeDatabase(lockName);
+    }
+    Clerk::press(Qt::Key_Home, Qt::ControlModifier);
+    Clerk::press(Qt::Key_End, Qt::ControlModifier);
+    QTest::qWait(50);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(grid.view()->model()->index(1002, 0).data().toString(), u"w"_s);
 }
 
 QTEST_MAIN(TestDataGrid)
