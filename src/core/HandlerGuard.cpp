@@ -14,12 +14,21 @@ bool runHandler(QWidget* parent, const std::function<void()>& handler)
     } catch (const SilentAbort&) {
         // The handler told the operator already; ending it is all that is left to do.
     } catch (const QirvoError& error) {
-        MessageBox::error(parent, error.message());
+        ShowFailure(parent, error.message());
+        return false;
     } catch (const std::exception& error) {
-        MessageBox::error(parent, QString::fromLocal8Bit(error.what()));
+        ShowFailure(parent, QString::fromLocal8Bit(error.what()));
+        return false;
     }
     // A failure may have been a broken server connection: the next action gets a new one.
     if (ShareDM)
         ShareDM->ADOConnection1.reconnectIfLost();
     return false;
+}
+
+void ShowFailure(QWidget* parent, const QString& message)
+{
+    MessageBox::error(parent, message);
+    if (ShareDM)
+        ShareDM->ADOConnection1.reconnectIfLost();
 }

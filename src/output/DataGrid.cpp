@@ -7,7 +7,6 @@
 #include "MessageBox.h"
 #include "Query.h"
 #include "QueryTableModel.h"
-#include "ShareDM.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -104,10 +103,7 @@ DataGrid::DataGrid(Kind kind, Query& query, QWidget* parent) : QWidget(parent), 
 
 void DataGrid::showReadFailure(const QString& cause)
 {
-    MessageBox::error(this, u"列表中的记录暂时无法读取，已读取的记录不受影响：\n%1"_s.arg(cause));
-    // A broken server connection is made anew for the next action.
-    if (ShareDM)
-        ShareDM->ADOConnection1.reconnectIfLost();
+    ShowFailure(this, u"列表中的记录暂时无法读取，已读取的记录不受影响：\n%1"_s.arg(cause));
 }
 
 Query& DataGrid::query() const

@@ -1,11 +1,15 @@
 #include "ReportPageView.h"
 
 #include "ReportLayout.h"
+#include "HandlerGuard.h"
+#include "QirvoError.h"
 #include "ReportPainter.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -19,6 +23,7 @@ ReportPageView::ReportPageView(const ReportLayout& pages, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(40);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportPageView::retryReads);
     updateScrollBars();
 }
 
@@ -96,6 +101,33 @@ void ReportPageView::showEvent(QShowEvent* event)
     fitToWidth();
 }
 
+// A page is laid out from its rows as it comes into view; rows that cannot be read (a broken server
+// connection, a file held locked) leave the sheet with the cause on it, told once in a box after
+// the drawing, and are read again when the clerk moves on.
+void ReportPageView::paintSheet(QPainter& painter, int page, const QSize& sheet)
+{
+    if (!m_readFailure.isEmpty()) {
+        painter.drawText(QRect(QPoint(0, 0), sheet).adjusted(20, 20, -20, -20), Qt::TextWordWrap, m_readFailure);
+        return;
+    }
+    try {
+        ReportPainter::paintPage(painter, m_pages.page(page), pixelsPerMm());
+    } catch (const QirvoError& failure) {
+        m_readFailure = u"这一页暂时无法读取：\n"_s + failure.message();
+        QMetaObject::invokeMethod(
+            this, [this, cause = m_readFailure] { ShowFailure(this, cause); }, Qt::QueuedConnection);
+        viewport()->update();
+    }
+}
+
+void ReportPageView::retryReads()
+{
+    if (m_readFailure.isEmpty())
+        return;
+    m_readFailure.clear();
+    viewport()->update();
+}
+
 void ReportPageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
@@ -111,7 +143,7 @@ void ReportPageView::paintEvent(QPaintEvent*)
         painter.save();
         painter.translate(sheet.topLeft());
         painter.setClipRect(QRect(QPoint(0, 0), sheet.size()));
-        ReportPainter::paintPage(painter, m_pages.page(i), pixelsPerMm());
+        paintSheet(painter, i, sheet.size());
         painter.restore();
     }
     m_drawn = {first, last};

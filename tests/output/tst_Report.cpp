@@ -6,6 +6,7 @@
 #include "Query.h"
 #include "ReportComponent.h"
 #include "ReportLayout.h"
+#include "PlainSql.h"
 #include "ReportPageView.h"
 #include "ReportPainter.h"
 #include "ReportPreview.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +53,7 @@ private slots:
     void stripsStayWholeOnTheirPages();
     void windowedListPrintsEveryRow();
     void previewDrawsOnlyThePagesInView();
+    void unreadablePageShowsItsCauseOnce();
     void stoppedPdfLeavesNoFile();
     void preparationWalksToLastRowAndCanBeCancelled();
     void printActionAndMissingTemplate();
@@ -325,6 +329,56 @@ void TestReport::previewDrawsOnlyThePagesInView()
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     QTRY_COMPARE(view->pagesDrawn().second, pages - 1);
     QVERIFY(view->pagesDrawn().first >= pages - 2);
+}
+
+// The server restarted, or another program holds the file's write lock, while the clerk scrolls
+// the preview to pages whose rows are not read yet.
+void TestReport::unreadablePageShowsItsCauseOnce()
+{
+    for (int i = 0; i < 300; ++i)
+        m_db->exec(u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordSum, RecordRecordDate) "
+                   u"values (?, '张三', 1, 1, '2026-12-12')"_s,
+                   {u"W%1"_s.arg(i)});
+    Query entries(m_db->shareDM().ADOConnection1);
+    entries.setWindowed(u"RecordIndex"_s, 16);
+    entries.setSql(EntriesSql);
+    entries.open();
+    ReportComponent report(entries, u"frDBDataSet1"_s);
+    QVERIFY(report.LoadFromFile(TemplateFolder + u"/Report.frf"_s));
+    QVERIFY(report.PrepareReport(nullptr));
+    MessageBoxRecorder boxes;
+    ReportPreview preview(report.preparedPages());
+    QVERIFY(Clerk::showActive(&preview));
+    ReportPageView* view = preview.pageView();
+    QTRY_COMPARE(view->pagesDrawn().first, 0);
+
+    const QString lockName = u"another program"_s;
+    std::optional<QSqlDatabase> locker;
+    if (m_db->onServer()) {
+        QVERIFY(RunPlainSql(*m_db, u"select pg_terminate_backend(pid) from pg_stat_activity where datname = "
+                                   u"current_database() and pid <> pg_backend_pid()"_s));
+    } else {
+        locker = QSqlDatabase::addDatabase(u"QSQLITE"_s, lockName);
+        locker->setDatabaseName(m_db->path());
+        QVERIFY(locker->open());
+        QVERIFY(QSqlQuery(*locker).exec(u"begin exclusive"_s));
+    }
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QTRY_COMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Error);
+    QVERIFY2(boxes.texts().first().startsWith(u"这一页暂时无法读取"_s), qPrintable(boxes.texts().first()));
+
+    if (locker) {
+        QSqlQuery(*locker).exec(u"rollback"_s);
+        locker->close();
+        locker.reset();
+        QSqlDatabase::removeDatabase(lockName);
+    }
+    view->verticalScrollBar()->setValue(0);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QTRY_COMPARE(view->pagesDrawn().second, report.preparedPages().pageCount() - 1);
+    QTest::qWait(50);
+    QCOMPARE(boxes.shown().size(), 1);
 }
 
 void TestReport::stoppedPdfLeavesNoFile()
