@@ -14,6 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
+const QString Query::ChangedMeanwhile = u"保存记录失败：这条记录刚被其他工作站或窗口修改过，您的修改没有保存。"
+                                        u"请重新打开它，看过新的内容后再修改。"_s;
+
 namespace {
 
 const QString RowIdField = u"__rowid__"_s;
@@ -527,8 +530,7 @@ void Query::updateRow(const Row& row, const QVector<QVariant>& values, const QSe
     stillThere.prepare(u"select count(*) from %1 where %2=?"_s.arg(table, key));
     stillThere.addBindValue(row.rowId);
     if (stillThere.exec() && stillThere.next() && stillThere.value(0).toInt() == 1)
-        throw QirvoError(u"保存记录失败：这条记录刚被其他工作站或窗口修改过，您的修改没有保存。"
-                         u"请重新打开它，看过新的内容后再修改。"_s);
+        throw QirvoError(ChangedMeanwhile);
     throw QirvoError(u"保存记录失败：该记录已不在数据库中。"_s);
 }
 

@@ -27,6 +27,9 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
     Q_ENUM(State)
 
+    // Why a change is refused when its row changed since it was read.
+    static const QString ChangedMeanwhile;
+
     explicit Query(Connection& connection, QObject* parent = nullptr);
     ~Query() override;
 

@@ -27,6 +27,25 @@ void EditRow(Query& query, const QString& sql, const QVariantList& params, const
     query.edit();
 }
 
+ShownRow RowAsShown(const Query& query, const QStringList& fields)
+{
+    ShownRow shown;
+    for (const QString& field : fields)
+        shown.insert(field, query.value(field));
+    return shown;
+}
+
+void EditRowAsShown(Query& query, const QString& sql, const QVariantList& params, const ShownRow& shown,
+                    const QString& goneMessage)
+{
+    OpenRow(query, sql, params, goneMessage);
+    // Compared as the editor shows values, so 5 and 5.0, or a day and its text, are alike.
+    for (auto field = shown.cbegin(); field != shown.cend(); ++field)
+        if (VariantToText(query.value(field.key())) != VariantToText(field.value()))
+            throw QirvoError(Query::ChangedMeanwhile);
+    query.edit();
+}
+
 void PostOrCancel(Query& query)
 {
     try {

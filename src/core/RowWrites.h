@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 class Query;
 
@@ -11,6 +13,15 @@ class Query;
 void AppendRow(Query& query, const QString& table);
 // Opens the select of one row; throws QirvoError(goneMessage) when the row is not there.
 void OpenRow(Query& query, const QString& sql, const QVariantList& params, const QString& goneMessage);
+// A stored row as an editor showed it: the value of each of its columns when the row was opened.
+using ShownRow = QVariantMap;
+// The named fields of the query's current row.
+ShownRow RowAsShown(const Query& query, const QStringList& fields);
+// OpenRow, then puts the row into edit state; refused with Query::ChangedMeanwhile when the row no
+// longer holds what the editor showed (another workstation changed it since), so a save never
+// writes over a change it did not see. The update itself is written only over those values too.
+void EditRowAsShown(Query& query, const QString& sql, const QVariantList& params, const ShownRow& shown,
+                    const QString& goneMessage);
 // OpenRow, then puts the row into edit state.
 void EditRow(Query& query, const QString& sql, const QVariantList& params, const QString& goneMessage);
 // Posts the row; a failed post leaves no half-edited row behind.

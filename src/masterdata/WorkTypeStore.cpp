@@ -37,11 +37,13 @@ int WorkTypeStore::createPlaceholder()
     return counter.value(u"CounterIndex"_s).toInt();
 }
 
-WorkTypeFields WorkTypeStore::load(int index)
+WorkTypeFields WorkTypeStore::load(int index, ShownRow* shown)
 {
     OpenQuery(temp(), u"select * from [Counter] where CounterIndex=?"_s, {index});
     if (temp().recordCount() == 0)
         throw QirvoError(u"该工种已不存在，可能已被删除。"_s);
+    if (shown)
+        *shown = RowAsShown(temp(), {u"CounterSerial"_s, u"CounterName"_s, u"CounterUnit"_s, u"CounterRemark"_s});
     return {VariantToText(temp().value(u"CounterSerial"_s)), VariantToText(temp().value(u"CounterName"_s)),
             VariantToText(temp().value(u"CounterUnit"_s)), VariantToText(temp().value(u"CounterRemark"_s))};
 }
@@ -57,13 +59,13 @@ bool WorkTypeStore::serialTaken(const QString& serial)
     return temp().recordCount() > 0;
 }
 
-void WorkTypeStore::save(int index, const WorkTypeFields& fields, Query& prices)
+void WorkTypeStore::save(int index, const ShownRow& shown, const WorkTypeFields& fields, Query& prices)
 {
     Transaction transaction(ShareDM->ADOConnection1);
     prices.applyUpdates();
     Query& counter = temp();
-    EditRow(counter, u"select * from [Counter] where CounterIndex=?"_s, {index},
-            u"该工种已不存在，可能已被删除。"_s);
+    EditRowAsShown(counter, u"select * from [Counter] where CounterIndex=?"_s, {index}, shown,
+                   u"该工种已不存在，可能已被删除。"_s);
     counter.setValue(u"CounterSerial"_s, fields.serial);
     counter.setValue(u"CounterName"_s, fields.name);
     counter.setValue(u"CounterUnit"_s, fields.unit);

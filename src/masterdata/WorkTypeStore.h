@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowWrites.h"
+
 #include <QString>
 
 class Query;
@@ -18,12 +20,14 @@ class WorkTypeStore
 public:
     // The placeholder row an add starts from ("mark" in place of the code), for its new key.
     static int createPlaceholder();
-    static WorkTypeFields load(int index);
+    // The row as read goes to shown, for save().
+    static WorkTypeFields load(int index, ShownRow* shown = nullptr);
     static QString storedSerial(int index);
     // Whether any work type carries the code, letter case aside.
     static bool serialTaken(const QString& serial);
-    // Writes the pending price rows and the fields together, or nothing when either fails.
-    static void save(int index, const WorkTypeFields& fields, Query& prices);
+    // Writes the pending price rows and the fields together, or nothing when either fails; refused
+    // when the work type or a changed price no longer holds what was shown.
+    static void save(int index, const ShownRow& shown, const WorkTypeFields& fields, Query& prices);
     // How many entries are of the work type.
     static int entryCount(int index);
     // Deletes the work type and its prices; throws when the work type is no longer there or

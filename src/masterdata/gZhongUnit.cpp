@@ -103,10 +103,11 @@ void TgZhongfrm::FormShow()
     cbx1->clearEditText();
     cbx2->setCurrentIndex(-1);
     cbx2->clearEditText();
+    m_shown.clear();
     if (EditMode == 0) {
         EditIndex = WorkTypeStore::createPlaceholder();
     } else {
-        const WorkTypeFields fields = WorkTypeStore::load(EditIndex);
+        const WorkTypeFields fields = WorkTypeStore::load(EditIndex, &m_shown);
         edt1->setText(fields.serial);
         cbx1->setEditText(fields.name);
         cbx2->setEditText(fields.unit);
@@ -145,7 +146,7 @@ void TgZhongfrm::btn2Click()
         DBGridEh1->view()->setFocus();
         return;
     }
-    WorkTypeStore::save(EditIndex, {edt1->text(), cbx1->currentText(), cbx2->currentText(), edt2->text()},
+    WorkTypeStore::save(EditIndex, m_shown, {edt1->text(), cbx1->currentText(), cbx2->currentText(), edt2->text()},
                         *ADOQueryPrice);
     accept();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoadingDialog.h"
+#include "RowWrites.h"
 
 class DataGrid;
 class QComboBox;
@@ -41,6 +42,8 @@ public:
 private:
     void DBGridEh1KeyDown(QKeyEvent* event);
     bool m_cancelling = false;
+    // The work type as it was shown: a change is written only over it.
+    ShownRow m_shown;
 };
 
 extern TgZhongfrm* gZhongfrm;

@@ -14,6 +14,9 @@ namespace {
 
 const QString RowSql = u"select * from Payfor where PayforIndex=?"_s;
 const QString GoneMessage = u"该工资记录已不存在，可能已被删除。"_s;
+const QStringList ShownFields{u"PayforEnable"_s, u"payforUser"_s,  u"payforStartDate"_s, u"payforEndDate"_s,
+                              u"payforBase"_s,   u"payforjli"_s,   u"payforcfa"_s,       u"payforjjian"_s,
+                              u"payforSum"_s};
 
 Query& temp()
 {
@@ -27,20 +30,22 @@ double ValueOrZero(const QVariant& value)
     return value.isValid() && !value.isNull() ? value.toDouble() : 0.0;
 }
 
-PayrollRowFields PayrollRowStore::load(int index)
+PayrollRowFields PayrollRowStore::load(int index, ShownRow* shown)
 {
     OpenRow(temp(), RowSql, {index}, GoneMessage);
+    if (shown)
+        *shown = RowAsShown(temp(), ShownFields);
     const Query& row = temp();
     return {VariantToText(row.value(u"payforUser"_s)), ValueOrZero(row.value(u"payforBase"_s)),
             ValueOrZero(row.value(u"payforjli"_s)),    std::abs(ValueOrZero(row.value(u"payforcfa"_s))),
             ValueOrZero(row.value(u"payforjjian"_s)),  ValueOrZero(row.value(u"payforSum"_s))};
 }
 
-void PayrollRowStore::save(int index, const PayrollRowFields& fields)
+void PayrollRowStore::save(int index, const ShownRow& shown, const PayrollRowFields& fields)
 {
     ClosedPeriods::refuseChangeOfPayrollRow(index);
     Query& row = temp();
-    EditRow(row, RowSql, {index}, GoneMessage);
+    EditRowAsShown(row, RowSql, {index}, shown, GoneMessage);
     row.setValue(u"payforUser"_s, fields.user);
     row.setValue(u"payforBase"_s, fields.base);
     row.setValue(u"payforjli"_s, fields.rewards);

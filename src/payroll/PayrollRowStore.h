@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowWrites.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -19,8 +21,10 @@ class PayrollRowStore
 {
 public:
     // An empty amount reads as 0. Throws QirvoError when the row is gone.
-    static PayrollRowFields load(int index);
-    static void save(int index, const PayrollRowFields& fields);
+    // The row as read goes to shown, for save().
+    static PayrollRowFields load(int index, ShownRow* shown = nullptr);
+    // Refused when the row no longer holds what was shown.
+    static void save(int index, const ShownRow& shown, const PayrollRowFields& fields);
     // Takes the row off the current payroll; it stays stored for the next generation.
     static void withdraw(int index);
     // base + rewards + piece-work − punishments, without rounding.

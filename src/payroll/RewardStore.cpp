@@ -13,6 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString RowSql = u"select * from jcheng where jchengIndex=?"_s;
+const QStringList ShownFields{u"jchengUser"_s, u"jchengDate"_s, u"jchengReson"_s, u"jchengSum"_s,
+                              u"jchengRemark"_s};
+
 Query& temp()
 {
     return ShareDM->ADOQueryTemp1;
@@ -35,10 +39,11 @@ double RewardStore::storedAmount(const RewardFields& fields)
     return fields.punishment ? -fields.amount : fields.amount;
 }
 
-RewardFields RewardStore::load(int index)
+RewardFields RewardStore::load(int index, ShownRow* shown)
 {
-    OpenRow(temp(), u"select * from jcheng where jchengIndex=?"_s, {index},
-            u"该条奖惩已不存在，可能已被删除。"_s);
+    OpenRow(temp(), RowSql, {index}, u"该条奖惩已不存在，可能已被删除。"_s);
+    if (shown)
+        *shown = RowAsShown(temp(), ShownFields);
     const double stored = temp().value(u"jchengSum"_s).toDouble();
     return {VariantToText(temp().value(u"jchengUser"_s)),
             QDate::fromString(VariantToText(temp().value(u"jchengDate"_s)), Qt::ISODate),
@@ -68,12 +73,11 @@ void RewardStore::addForEach(const QStringList& users, const RewardFields& field
     transaction.commit();
 }
 
-void RewardStore::change(int index, const RewardFields& fields)
+void RewardStore::change(int index, const ShownRow& shown, const RewardFields& fields)
 {
     ClosedPeriods::refuseChangeOfRow(u"jcheng"_s, u"jchengDate"_s, u"jchengIndex"_s, index);
     ClosedPeriods::refuseChangeOn(fields.date);
-    EditRow(temp(), u"select * from jcheng where jchengIndex=?"_s, {index},
-            u"该条奖惩已不存在，可能已被删除，修改未保存。"_s);
+    EditRowAsShown(temp(), RowSql, {index}, shown, u"该条奖惩已不存在，可能已被删除，修改未保存。"_s);
     write(temp(), fields);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowWrites.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -19,13 +21,14 @@ struct RewardFields
 class RewardStore
 {
 public:
-    // Throws QirvoError when the row is gone.
-    static RewardFields load(int index);
+    // Throws QirvoError when the row is gone. The row as read goes to shown, for change().
+    static RewardFields load(int index, ShownRow* shown = nullptr);
     static void add(const RewardFields& fields);
     // One row of the same amount, reason, date and remark for each worker, in one transaction: all
     // are written or none. fields.user is not read.
     static void addForEach(const QStringList& users, const RewardFields& fields);
-    static void change(int index, const RewardFields& fields);
+    // Refused when the row no longer holds what was shown.
+    static void change(int index, const ShownRow& shown, const RewardFields& fields);
     // Throws QirvoError when nothing was deleted.
     static void remove(int index);
     static double storedAmount(const RewardFields& fields);

@@ -88,7 +88,7 @@ TUserGjEditorfrm::TUserGjEditorfrm(QWidget* parent) : LoadingDialog(parent)
 void TUserGjEditorfrm::FormShow()
 {
     btn3->setVisible(EditMode == 1);
-    const PayrollRowFields row = PayrollRowStore::load(EditIndex);
+    const PayrollRowFields row = PayrollRowStore::load(EditIndex, &m_shown);
     // The total shows what is stored, even where it differs from the sum of the parts.
     m_loading = true;
     edt1->setText(row.user);
@@ -111,7 +111,8 @@ void TUserGjEditorfrm::dbNum1Change()
 
 void TUserGjEditorfrm::btn1Click()
 {
-    PayrollRowStore::save(EditIndex, {edt1->text().trimmed(), ValueOrZero(dbNum1->value()),
+    PayrollRowStore::save(EditIndex, m_shown,
+                          {edt1->text().trimmed(), ValueOrZero(dbNum1->value()),
                                       ValueOrZero(dbNum2->value()), ValueOrZero(dbNum3->value()),
                                       ValueOrZero(dbNum4->value()), ValueOrZero(dbNum5->value())});
     accept();

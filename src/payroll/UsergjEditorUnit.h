@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoadingDialog.h"
+#include "RowWrites.h"
 
 class NumberEdit;
 class QLineEdit;
@@ -36,6 +37,8 @@ public:
 
 private:
     bool m_loading = false;
+    // The row as it was shown: a change is written only over it.
+    ShownRow m_shown;
 };
 
 extern TUserGjEditorfrm* UserGjEditorfrm;

@@ -110,7 +110,7 @@ void Tjchengfrm::FormShow()
         showKind();
         return;
     }
-    const RewardFields row = RewardStore::load(EditIndex);
+    const RewardFields row = RewardStore::load(EditIndex, &m_shown);
     cbx1->setEditText(row.user);
     DateTimePicker1->setDate(row.date);
     cbx2->setEditText(row.reason);
@@ -156,7 +156,7 @@ void Tjchengfrm::btn2Click()
     else if (EditMode == 0)
         RewardStore::add(fields);
     else
-        RewardStore::change(EditIndex, fields);
+        RewardStore::change(EditIndex, m_shown, fields);
     accept();
 }
 

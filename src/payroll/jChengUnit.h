@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoadingDialog.h"
+#include "RowWrites.h"
 
 #include <QStringList>
 
@@ -46,6 +47,10 @@ public:
     void btn2Click();
     void btn3Click();
     void btn1Click();
+
+private:
+    // The row as it was shown: a change is written only over it.
+    ShownRow m_shown;
 };
 
 extern Tjchengfrm* jchengfrm;

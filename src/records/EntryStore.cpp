@@ -85,11 +85,13 @@ bool EntryStore::hasEntryOn(const QString& user, const QDate& date)
         .isValid();
 }
 
-void EntryStore::openEntry(int index)
+ShownRow EntryStore::openEntry(int index)
 {
     OpenRow(temp(),
             u"Select * from RecordTable,[Counter] where CounterIndex=RecordCounter and  RecordIndex=?"_s,
             {index}, u"该记录已不存在，可能已被删除。"_s);
+    return RowAsShown(temp(), {u"RecordSerial"_s, u"RecordUser"_s, u"RecordCounter"_s, u"RecordPrice"_s,
+                               u"RecordNumber"_s, u"RecordSum"_s, u"RecordRecordDate"_s, u"RecordRemark"_s});
 }
 
 void EntryStore::add(const EntryFields& fields)
@@ -120,12 +122,12 @@ bool EntryStore::addIfDayFree(const EntryFields& fields)
     return added > 0;
 }
 
-void EntryStore::change(int index, const EntryFields& fields)
+void EntryStore::change(int index, const ShownRow& shown, const EntryFields& fields)
 {
     ClosedPeriods::refuseChangeOfRow(u"RecordTable"_s, u"RecordRecordDate"_s, u"RecordIndex"_s, index);
     ClosedPeriods::refuseChangeOn(fields.date);
-    EditRow(temp(), u"Select * from RecordTable where RecordIndex=?"_s, {index},
-            u"该记录已不存在，可能已被删除，修改未保存。"_s);
+    EditRowAsShown(temp(), u"Select * from RecordTable where RecordIndex=?"_s, {index}, shown,
+                   u"该记录已不存在，可能已被删除，修改未保存。"_s);
     write(temp(), fields);
 }
 

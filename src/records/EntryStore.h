@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowWrites.h"
+
 #include <QDate>
 #include <QString>
 
@@ -45,14 +47,16 @@ public:
 
     // The entry joined with its work type, for the form and for the bill (left in ADOQueryTemp1).
     // Throws QirvoError when the entry is gone.
-    static void openEntry(int index);
+    // Returns the entry's own columns as read, for change().
+    static ShownRow openEntry(int index);
 
     // Writes the entry in one statement: a new row, or the stored row index.
     static void add(const EntryFields& fields);
     // Adds the entry unless the worker has one on that day already (false then, nothing written).
     // The check and the write are one step for every workstation on the database.
     static bool addIfDayFree(const EntryFields& fields);
-    static void change(int index, const EntryFields& fields);
+    // Refused when the entry no longer holds what was shown.
+    static void change(int index, const ShownRow& shown, const EntryFields& fields);
     // Throws QirvoError when nothing was deleted.
     static void remove(int index);
 };

@@ -137,7 +137,7 @@ void TInputfrm::FormShow()
         edtSerial->setFocus();
         return;
     }
-    EntryStore::openEntry(EditIndex);
+    m_shown = EntryStore::openEntry(EditIndex);
     Query& entry = ShareDM->ADOQueryTemp1;
     edtSerial->setText(VariantToText(entry.value(u"RecordSerial"_s)));
     cbxName->setEditText(VariantToText(entry.value(u"RecordUser"_s)));
@@ -258,7 +258,7 @@ void TInputfrm::btn2Click()
                              dtDate->date(),
                              edtRemark->text()};
     if (EditMode != 0) {
-        EntryStore::change(EditIndex, fields);
+        EntryStore::change(EditIndex, m_shown, fields);
     } else if (!EntryStore::addIfDayFree(fields)) {
         // Another workstation saved an entry for this worker and day since the check above.
         MessageBox::information(this, DayTakenMessage);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoadingDialog.h"
+#include "RowWrites.h"
 #include <QDate>
 
 class NumberEdit;
@@ -55,6 +56,8 @@ protected:
 
 private:
     void loadPrices(int counterIndex);
+    // The entry as it was shown: a change is written only over it.
+    ShownRow m_shown;
     void showWorkType(const struct WorkTypeMatch& match);
 };
 

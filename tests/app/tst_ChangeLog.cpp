@@ -89,7 +89,8 @@ void TestChangeLog::eachChangeLeavesOneLine_data()
     QTest::newRow("entry added") << Change([](TestChangeLog* t) { EntryStore::add(t->entry(u"A2"_s, 4)); })
                                  << u"计件记录"_s << u"新增"_s << QString() << u"RecordSerial=A2"_s;
     QTest::newRow("entry changed") << Change([](TestChangeLog* t) {
-        EntryStore::change(t->entryIndex(u"A1"_s), t->entry(u"A1"_s, 12));
+        const int index = t->entryIndex(u"A1"_s);
+        EntryStore::change(index, EntryStore::openEntry(index), t->entry(u"A1"_s, 12));
     }) << u"计件记录"_s << u"修改"_s
                                    << u"RecordNumber=10"_s << u"RecordNumber=12"_s;
     QTest::newRow("entry deleted") << Change([](TestChangeLog* t) {
@@ -101,7 +102,9 @@ void TestChangeLog::eachChangeLeavesOneLine_data()
     }) << u"奖惩"_s << u"新增"_s << QString()
                                   << u"jchengReson=加班"_s;
     QTest::newRow("reward changed") << Change([](TestChangeLog* t) {
-        RewardStore::change(t->rewardIndex(),
+        ShownRow shown;
+        RewardStore::load(t->rewardIndex(), &shown);
+        RewardStore::change(t->rewardIndex(), shown,
                             {u"张三"_s, QDate(2026, 12, 8), u"全勤"_s, 20, true, QString()});
     }) << u"奖惩"_s << u"修改"_s << u"jchengSum=100"_s
                                     << u"jchengSum=-20"_s;
