@@ -472,7 +472,6 @@ TQirvofrm::StartResult TQirvofrm::FormShow()
         pag1->removeTab(pag1->indexOf(tab4));
         tab4->setEnabled(false);
     }
-    WorkTypeStore::removeStrayPlaceholders();
     OpenQuery(*ADOQueryCounter, u"Select * from [Counter]"_s);
     RefreshDayList();
     OpenQuery(*ADOQueryUser, u"Select * from [User]"_s);

@@ -285,6 +285,16 @@ QStringList paidCopiesOfEarlierClosings(const QString& closedPeriod, const QStri
         u"ClosedStart <= %1.payforEndDate and ClosedEnd >= %1.payforStartDate)"_s.arg(payfor, closedPeriod)};
 }
 
+// Earlier versions held a new work type in the database while its editor was open, coded "mark"
+// and without a name; one left by a program that was killed then is no work type.
+QStringList strayPlaceholdersGone(const QString& counter, const QString& price)
+{
+    const QString stray = u"lower(CounterSerial) = 'mark' and coalesce(CounterName, '') = ''"_s;
+    return {u"delete from %1 where PriceCounter in (select CounterIndex from %2 where %3)"_s.arg(
+                price, counter, stray),
+            u"delete from %1 where %2"_s.arg(counter, stray)};
+}
+
 QString fileOverlapsClosed(const QString& start, const QString& end)
 {
     return u"exists (select 1 from ClosedPeriod where ClosedStart <= %1 and ClosedEnd >= %2)"_s.arg(end,
@@ -308,6 +318,7 @@ QStringList fileVersion4()
         u"insert into qirvo_session select '', 0 where not exists (select 1 from qirvo_session)"_s,
         u"update qirvo_session set Quiet = 1"_s};
     statements << paidCopiesOfEarlierClosings(u"ClosedPeriod"_s, u"PaidPayroll"_s, u"Payfor"_s)
+               << strayPlaceholdersGone(u"[Counter]"_s, u"Price"_s)
                << u"update qirvo_session set Quiet = 0"_s;
 
     const QString refuseClosed = fileRefuse(ClosedPeriodMarker);
@@ -389,6 +400,7 @@ QStringList serverVersion4()
                            u"select set_config('qirvo.quiet', '1', true)"_s};
     statements << paidCopiesOfEarlierClosings(ServerTableName(u"ClosedPeriod"_s),
                                               ServerTableName(u"PaidPayroll"_s), ServerTableName(u"Payfor"_s))
+               << strayPlaceholdersGone(ServerTableName(u"Counter"_s), ServerTableName(u"Price"_s))
                << u"select set_config('qirvo.quiet', '', true)"_s;
 
     const QString raise = u"raise exception '%1';"_s;

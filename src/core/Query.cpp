@@ -14,8 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
-const QString Query::ChangedMeanwhile = u"保存记录失败：这条记录刚被其他工作站或窗口修改过，您的修改没有保存。"
-                                        u"请重新打开它，看过新的内容后再修改。"_s;
+const QString Query::ChangedMeanwhile =
+    u"保存记录失败：这条记录刚被其他工作站或窗口修改过，您的修改没有保存。"
+    u"请重新打开它，看过新的内容后再修改。"_s;
 
 namespace {
 

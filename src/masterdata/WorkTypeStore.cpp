@@ -11,8 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString PlaceholderSerial = u"mark"_s;
-
 Query& temp()
 {
     return ShareDM->ADOQueryTemp1;
@@ -26,37 +24,46 @@ int deleteWorkType(int index)
 
 } // namespace
 
-int WorkTypeStore::createPlaceholder()
-{
-    Query& counter = temp();
-    counter.setSql(u"select * from [Counter] where 0=1"_s);
-    counter.open();
-    counter.append();
-    counter.setValue(u"CounterSerial"_s, PlaceholderSerial);
-    counter.post();
-    return counter.value(u"CounterIndex"_s).toInt();
-}
-
 WorkTypeFields WorkTypeStore::load(int index, ShownRow* shown)
 {
     OpenQuery(temp(), u"select * from [Counter] where CounterIndex=?"_s, {index});
     if (temp().recordCount() == 0)
         throw QirvoError(u"该工种已不存在，可能已被删除。"_s);
     if (shown)
-        *shown = RowAsShown(temp(), {u"CounterSerial"_s, u"CounterName"_s, u"CounterUnit"_s, u"CounterRemark"_s});
+        *shown =
+            RowAsShown(temp(), {u"CounterSerial"_s, u"CounterName"_s, u"CounterUnit"_s, u"CounterRemark"_s});
     return {VariantToText(temp().value(u"CounterSerial"_s)), VariantToText(temp().value(u"CounterName"_s)),
             VariantToText(temp().value(u"CounterUnit"_s)), VariantToText(temp().value(u"CounterRemark"_s))};
-}
-
-QString WorkTypeStore::storedSerial(int index)
-{
-    return load(index).serial;
 }
 
 bool WorkTypeStore::serialTaken(const QString& serial)
 {
     OpenQuery(temp(), u"select * from [Counter] where CounterSerial=?"_s, {serial});
     return temp().recordCount() > 0;
+}
+
+int WorkTypeStore::add(const WorkTypeFields& fields, Query& prices)
+{
+    Transaction transaction(ShareDM->ADOConnection1);
+    Query& counter = temp();
+    AppendRow(counter, u"[Counter]"_s);
+    counter.setValue(u"CounterSerial"_s, fields.serial);
+    counter.setValue(u"CounterName"_s, fields.name);
+    counter.setValue(u"CounterUnit"_s, fields.unit);
+    counter.setValue(u"CounterRemark"_s, fields.remark);
+    PostOrCancel(counter);
+    const int index = counter.value(u"CounterIndex"_s).toInt();
+    // The prices were typed before the work type had a key; they take it now, still unwritten.
+    for (int row = 0; row < prices.recordCount(); ++row) {
+        prices.setCurrentRow(row);
+        prices.edit();
+        prices.setValue(u"PriceCounter"_s, index);
+        prices.post();
+    }
+    prices.applyUpdates();
+    transaction.commit();
+    prices.commitUpdates();
+    return index;
 }
 
 void WorkTypeStore::save(int index, const ShownRow& shown, const WorkTypeFields& fields, Query& prices)
@@ -86,25 +93,5 @@ void WorkTypeStore::remove(int index)
     Transaction transaction(ShareDM->ADOConnection1);
     if (deleteWorkType(index) != 1)
         throw QirvoError(u"该工种已不存在，可能已被删除。"_s);
-    transaction.commit();
-}
-
-void WorkTypeStore::discardPlaceholder(int index)
-{
-    Transaction transaction(ShareDM->ADOConnection1);
-    deleteWorkType(index);
-    transaction.commit();
-}
-
-void WorkTypeStore::removeStrayPlaceholders()
-{
-    const QString stray = u"CounterSerial=? and ifnull(CounterName, '')=''"_s;
-    const QString failed = u"清理未完成的工种失败"_s;
-    Transaction transaction(ShareDM->ADOConnection1);
-    ExecOrThrow(temp(),
-                u"delete from Price where PriceCounter in (select CounterIndex from [Counter] where "_s +
-                    stray + u")"_s,
-                {PlaceholderSerial}, failed);
-    ExecOrThrow(temp(), u"delete from [Counter] where "_s + stray, {PlaceholderSerial}, failed);
     transaction.commit();
 }

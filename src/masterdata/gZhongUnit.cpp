@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "Query.h"
 #include "ShareDM.h"
+#include "ShareDMUnit.h"
 #include "WorkTypeStore.h"
 
 #include <QComboBox>
@@ -104,16 +105,18 @@ void TgZhongfrm::FormShow()
     cbx2->setCurrentIndex(-1);
     cbx2->clearEditText();
     m_shown.clear();
+    // A new work type and its prices stay in the editor until 确定 writes them together.
     if (EditMode == 0) {
-        EditIndex = WorkTypeStore::createPlaceholder();
+        EditIndex = 0;
+        ADOQueryPrice->setSql(u"select * from Price where 0=1"_s);
     } else {
         const WorkTypeFields fields = WorkTypeStore::load(EditIndex, &m_shown);
         edt1->setText(fields.serial);
         cbx1->setEditText(fields.name);
         cbx2->setEditText(fields.unit);
         edt2->setText(fields.remark);
+        ADOQueryPrice->setSql(u"select * from Price where PriceCounter=?"_s, {EditIndex});
     }
-    ADOQueryPrice->setSql(u"select * from Price where PriceCounter=?"_s, {EditIndex});
     ADOQueryPrice->open();
     edt1->setFocus();
 }
@@ -134,7 +137,8 @@ void TgZhongfrm::btn2Click()
         ADOQueryPrice->post();
     CheckRequired(edt1, u"请输入工种的编号"_s);
     CheckRequired(cbx1, u"请输入工种的名称"_s);
-    const bool codeChanged = EditMode == 0 || WorkTypeStore::storedSerial(EditIndex) != edt1->text();
+    const bool codeChanged =
+        EditMode == 0 || VariantToText(m_shown.value(u"CounterSerial"_s)) != edt1->text();
     if (codeChanged && WorkTypeStore::serialTaken(edt1->text())) {
         MessageBox::warning(this, u"该工种编号已经存在，请重新录入"_s);
         edt1->setFocus();
@@ -146,8 +150,11 @@ void TgZhongfrm::btn2Click()
         DBGridEh1->view()->setFocus();
         return;
     }
-    WorkTypeStore::save(EditIndex, m_shown, {edt1->text(), cbx1->currentText(), cbx2->currentText(), edt2->text()},
-                        *ADOQueryPrice);
+    const WorkTypeFields fields{edt1->text(), cbx1->currentText(), cbx2->currentText(), edt2->text()};
+    if (EditMode == 0)
+        EditIndex = WorkTypeStore::add(fields, *ADOQueryPrice);
+    else
+        WorkTypeStore::save(EditIndex, m_shown, fields, *ADOQueryPrice);
     accept();
 }
 
@@ -169,8 +176,6 @@ void TgZhongfrm::btn1Click()
 {
     ADOQueryPrice->cancel();
     ADOQueryPrice->cancelUpdates();
-    if (EditMode == 0)
-        WorkTypeStore::discardPlaceholder(EditIndex);
     m_cancelling = true;
     QDialog::reject();
     m_cancelling = false;

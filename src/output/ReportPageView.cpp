@@ -1,8 +1,8 @@
 #include "ReportPageView.h"
 
-#include "ReportLayout.h"
 #include "HandlerGuard.h"
 #include "QirvoError.h"
+#include "ReportLayout.h"
 #include "ReportPainter.h"
 
 #include <QPaintEvent>
@@ -107,7 +107,8 @@ void ReportPageView::showEvent(QShowEvent* event)
 void ReportPageView::paintSheet(QPainter& painter, int page, const QSize& sheet)
 {
     if (!m_readFailure.isEmpty()) {
-        painter.drawText(QRect(QPoint(0, 0), sheet).adjusted(20, 20, -20, -20), Qt::TextWordWrap, m_readFailure);
+        painter.drawText(QRect(QPoint(0, 0), sheet).adjusted(20, 20, -20, -20), Qt::TextWordWrap,
+                         m_readFailure);
         return;
     }
     try {

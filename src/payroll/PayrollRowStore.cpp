@@ -14,9 +14,9 @@ namespace {
 
 const QString RowSql = u"select * from Payfor where PayforIndex=?"_s;
 const QString GoneMessage = u"该工资记录已不存在，可能已被删除。"_s;
-const QStringList ShownFields{u"PayforEnable"_s, u"payforUser"_s,  u"payforStartDate"_s, u"payforEndDate"_s,
-                              u"payforBase"_s,   u"payforjli"_s,   u"payforcfa"_s,       u"payforjjian"_s,
-                              u"payforSum"_s};
+const QStringList ShownFields{u"PayforEnable"_s,  u"payforUser"_s,  u"payforStartDate"_s,
+                              u"payforEndDate"_s, u"payforBase"_s,  u"payforjli"_s,
+                              u"payforcfa"_s,     u"payforjjian"_s, u"payforSum"_s};
 
 Query& temp()
 {

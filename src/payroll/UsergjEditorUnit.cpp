@@ -112,9 +112,9 @@ void TUserGjEditorfrm::dbNum1Change()
 void TUserGjEditorfrm::btn1Click()
 {
     PayrollRowStore::save(EditIndex, m_shown,
-                          {edt1->text().trimmed(), ValueOrZero(dbNum1->value()),
-                                      ValueOrZero(dbNum2->value()), ValueOrZero(dbNum3->value()),
-                                      ValueOrZero(dbNum4->value()), ValueOrZero(dbNum5->value())});
+                          {edt1->text().trimmed(), ValueOrZero(dbNum1->value()), ValueOrZero(dbNum2->value()),
+                           ValueOrZero(dbNum3->value()), ValueOrZero(dbNum4->value()),
+                           ValueOrZero(dbNum5->value())});
     accept();
 }
 

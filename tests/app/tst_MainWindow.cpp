@@ -36,7 +36,6 @@ private slots:
     void managementTabFollowsRight_data();
     void managementTabFollowsRight();
     void startUpLoadsTheLists();
-    void startUpRemovesStrayPlaceholders();
     void cancelledLoginEndsStartUp();
     void unusableDatabaseStopsBeforeLogin();
     void refusesWhatCannotBeWritten_data();
@@ -122,21 +121,6 @@ void TestMainWindow::startUpLoadsTheLists()
 
     form.cbx1->setCurrentIndex(form.cbx1->findText(u"操作员"_s));
     QCOMPARE(form.edt2->text(), u"1234"_s);
-}
-
-// An add killed with its editor open leaves a placeholder; the next start removes it and its prices,
-// and nothing else.
-void TestMainWindow::startUpRemovesStrayPlaceholders()
-{
-    m_db->exec(u"insert into [Counter] (CounterIndex, CounterSerial, CounterName) values (1, 'mark', null), "
-               u"(2, 'MARK', ''), (3, 'mark', '标记'), (4, '01', '车工')"_s);
-    m_db->exec(u"insert into Price (PriceCounter, PriceValue) values (1, 0.1), (3, 0.3), (4, 0.4)"_s);
-    TQirvofrm form;
-    form.setLoginRunner([] { return loginAs(u"系统管理员"_s); });
-    QCOMPARE(form.FormShow(), TQirvofrm::StartResult::Ready);
-    QCOMPARE(m_db->texts(u"select CounterIndex from [Counter] order by 1"_s), QStringList({u"3"_s, u"4"_s}));
-    QCOMPARE(m_db->texts(u"select PriceCounter from Price order by 1"_s), QStringList({u"3"_s, u"4"_s}));
-    QCOMPARE(form.ADOQueryCounter->recordCount(), 2);
 }
 
 void TestMainWindow::cancelledLoginEndsStartUp()

@@ -41,16 +41,19 @@ private:
 void TestTwoClerks::init()
 {
     m_db = std::make_unique<TestDatabase>();
-    m_db->exec(u"insert into [Counter] (CounterSerial, CounterName, CounterUnit) values ('01', '车工', '件')"_s);
+    m_db->exec(
+        u"insert into [Counter] (CounterSerial, CounterName, CounterUnit) values ('01', '车工', '件')"_s);
     m_db->exec(u"insert into Price (PriceCounter, PriceValue) values (1, 0.5)"_s);
     m_db->exec(u"insert into [User] (UserName, UserAge, UserBase) values ('张三', 30, 1000)"_s);
-    m_db->exec(u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordPrice, RecordNumber, "
-               u"RecordSum, RecordRecordDate) values ('A1', '张三', 1, 0.5, 10, 5, '2026-12-10')"_s);
+    m_db->exec(
+        u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordPrice, RecordNumber, "
+        u"RecordSum, RecordRecordDate) values ('A1', '张三', 1, 0.5, 10, 5, '2026-12-10')"_s);
     m_db->exec(u"insert into jcheng (jchengUser, jchengDate, jchengReson, jchengSum) values ('张三', "
                u"'2026-12-03', '加班', 140)"_s);
-    m_db->exec(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforBase, "
-               u"payforjli, payforcfa, payforjjian, payforSum) values (1, '张三', '2026-12-01', '2026-12-31', "
-               u"1000, 0, 0, 5, 1005)"_s);
+    m_db->exec(
+        u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforBase, "
+        u"payforjli, payforcfa, payforjjian, payforSum) values (1, '张三', '2026-12-01', '2026-12-31', "
+        u"1000, 0, 0, 5, 1005)"_s);
     m_boxes = std::make_unique<MessageBoxRecorder>();
 }
 
@@ -110,20 +113,21 @@ void TestTwoClerks::secondSaveOfAChangedRowIsRefused_data()
                                         Clerk::click(form->btn1);
                                     })
                                  << u"select payforjli || '|' || payforcfa || '|' || payforSum from Payfor"_s;
-    QTest::newRow("work type") << Editor([](TestTwoClerks*) -> std::unique_ptr<QDialog> {
-        auto form = std::make_unique<TgZhongfrm>();
-        form->EditMode = 1;
-        form->EditIndex = 1;
-        return form;
-    }) << u"update [Counter] set CounterRemark='夜班' where CounterIndex=1"_s
-                               << Save([](QDialog* dialog) {
-                                      auto* form = static_cast<TgZhongfrm*>(dialog);
-                                      Clerk::click(form->cbx2);
-                                      Clerk::press(Qt::Key_A, Qt::ControlModifier);
-                                      Clerk::type(u"box"_s);
-                                      Clerk::click(form->btn2);
-                                  })
-                               << u"select coalesce(CounterRemark, '') || '|' || CounterUnit from [Counter]"_s;
+    QTest::newRow("work type")
+        << Editor([](TestTwoClerks*) -> std::unique_ptr<QDialog> {
+               auto form = std::make_unique<TgZhongfrm>();
+               form->EditMode = 1;
+               form->EditIndex = 1;
+               return form;
+           })
+        << u"update [Counter] set CounterRemark='夜班' where CounterIndex=1"_s << Save([](QDialog* dialog) {
+               auto* form = static_cast<TgZhongfrm*>(dialog);
+               Clerk::click(form->cbx2);
+               Clerk::press(Qt::Key_A, Qt::ControlModifier);
+               Clerk::type(u"box"_s);
+               Clerk::click(form->btn2);
+           })
+        << u"select coalesce(CounterRemark, '') || '|' || CounterUnit from [Counter]"_s;
 }
 
 void TestTwoClerks::secondSaveOfAChangedRowIsRefused()

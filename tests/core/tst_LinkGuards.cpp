@@ -22,7 +22,7 @@ private slots:
     void plainStatements_data();
     void plainStatements();
     void renameCarriesEveryRowButThePaidPayroll();
-    void earlierClosingGetsItsPaidCopy();
+    void earlierVersionIsTidiedByTheUpgrade();
 
 private:
     QString digest();
@@ -130,8 +130,8 @@ void TestLinkGuards::renameCarriesEveryRowButThePaidPayroll()
 }
 
 // A database of the version before paid copies, closed by the program of then: its closing's
-// payroll rows are still listed.
-void TestLinkGuards::earlierClosingGetsItsPaidCopy()
+// payroll rows are still listed, and a killed work-type editor left its placeholder.
+void TestLinkGuards::earlierVersionIsTidiedByTheUpgrade()
 {
     const QStringList downgrade =
         m_db->onServer()
@@ -153,6 +153,11 @@ void TestLinkGuards::earlierClosingGetsItsPaidCopy()
     m_db->exec(u"update Payfor set PayforEnable = 1"_s);
     m_db->exec(u"insert into ClosedPeriod (ClosedStart, ClosedEnd, ClosedAccount, ClosedTime) values "
                u"('2026-11-01', '2026-11-30', '系统管理员', '2026-12-01 09:30:00')"_s);
+    // Work types an earlier editor left half-made when the program was killed: coded "mark", unnamed.
+    m_db->exec(u"insert into [Counter] (CounterSerial, CounterName) values ('mark', null), ('MARK', ''), "
+               u"('mark', '标记')"_s);
+    m_db->exec(u"insert into Price (PriceCounter, PriceValue) select CounterIndex, 0.1 from [Counter] where "
+               u"CounterSerial = 'mark'"_s);
     const int logLines = m_db->scalar(u"select count(*) from ChangeLog"_s).toInt();
 
     QSqlDatabase database = m_db->shareDM().ADOConnection1.database();
@@ -163,6 +168,12 @@ void TestLinkGuards::earlierClosingGetsItsPaidCopy()
         m_db->rowText(u"select count(*), total(payforSum), min(PaidStart), max(PaidEnd) from PaidPayroll"_s),
         u"2|1895|2026-11-01|2026-11-30"_s);
     QCOMPARE(m_db->scalar(u"select count(*) from Payfor where PayforEnable = 1"_s).toInt(), 0);
+    QCOMPARE(m_db->texts(u"select CounterName from [Counter] where CounterSerial = 'mark'"_s),
+             QStringList{u"标记"_s});
+    QCOMPARE(m_db->scalar(u"select count(*) from Price where PriceCounter not in (select CounterIndex from "
+                          u"[Counter])"_s)
+                 .toInt(),
+             0);
     QCOMPARE(m_db->scalar(u"select count(*) from ChangeLog"_s).toInt(), logLines);
     QVERIFY(!RunPlainSql(*m_db, u"update Payfor set payforSum = 1"_s));
 }

@@ -127,15 +127,19 @@ void TestWorkTypeEditor::addSavesWorkTypeWithItsPrices()
 {
     open(0);
     QVERIFY(!m_form->btn3->isVisible());
-    const int key = m_form->EditIndex;
-    QCOMPARE(m_db->scalar(u"select CounterSerial from [Counter] where CounterIndex=?"_s, {key}).toString(),
-             u"mark"_s);
+    const QString before = tableState();
+    const int logLines = m_db->scalar(u"select count(*) from ChangeLog"_s).toInt();
     fill(u"03"_s, u"质检"_s);
     addPrice(0.05, u"普通"_s);
-    QCOMPARE(m_db->scalar(u"select count(*) from Price where PriceCounter=?"_s, {key}).toInt(), 0);
-    m_form->btn2->click();
+    // Nothing is written while the clerk types, so another workstation sees nothing half-made.
+    QCOMPARE(tableState(), before);
+    Clerk::click(m_form->btn2);
     QCOMPARE(m_form->result(), int(QDialog::Accepted));
     QVERIFY(m_boxes->shown().isEmpty());
+    const int key = m_form->EditIndex;
+    QCOMPARE(
+        m_db->texts(u"select LogAction from ChangeLog where LogKind='工种' and LogIndex > ?"_s, {logLines}),
+        QStringList{u"新增"_s});
     QCOMPARE(m_db->scalar(u"select count(*) from [Counter]"_s).toInt(), 3);
     QCOMPARE(m_db->rowText(u"select CounterSerial, CounterName, CounterUnit, CounterRemark from [Counter] "
                            u"where CounterIndex=?"_s,
@@ -164,8 +168,6 @@ void TestWorkTypeEditor::saveChecksInOrder_data()
         << u"a1"_s << u"x"_s << true << u"该工种编号已经存在，请重新录入"_s << warning;
     QTest::newRow("code with quote taken")
         << u"0'2"_s << u"x"_s << true << u"该工种编号已经存在，请重新录入"_s << warning;
-    QTest::newRow("placeholder code")
-        << u"MARK"_s << u"x"_s << true << u"该工种编号已经存在，请重新录入"_s << warning;
     QTest::newRow("no price") << u"03"_s << u"质检"_s << false << u"请输入工种的半价项目"_s << warning;
 }
 
@@ -261,6 +263,7 @@ void TestWorkTypeEditor::cancelLeavesNoPlaceholder()
     QFETCH(int, mode);
     QFETCH(QString, how);
     const QString before = tableState();
+    const int logLines = m_db->scalar(u"select count(*) from ChangeLog"_s).toInt();
     open(mode, 1);
     addPrice(9.5);
     fill(u"07"_s, u"x"_s);
@@ -273,6 +276,7 @@ void TestWorkTypeEditor::cancelLeavesNoPlaceholder()
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_form->result(), int(QDialog::Rejected));
     QCOMPARE(tableState(), before);
+    QCOMPARE(m_db->scalar(u"select count(*) from ChangeLog"_s).toInt(), logLines);
 }
 
 void TestWorkTypeEditor::deleteAsksFirst_data()
@@ -317,12 +321,11 @@ void TestWorkTypeEditor::workTypeWithEntriesIsNotDeleted()
 void TestWorkTypeEditor::failedSaveWritesNothingAndCanBeRetried()
 {
     open(0);
-    const int key = m_form->EditIndex;
     fill(u"05"_s, u"烫平"_s);
     addPrice(0.8);
     addPrice(0.9);
     const QString before = tableState();
-    m_db->refuse(u"refuse"_s, u"update"_s, u"Counter"_s, u"disk full"_s);
+    m_db->refuse(u"refuse"_s, u"insert"_s, u"Price"_s, u"disk full"_s);
     m_form->btn2->click();
     QCOMPARE(m_boxes->shown().size(), 1);
     QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::Error);
@@ -330,9 +333,10 @@ void TestWorkTypeEditor::failedSaveWritesNothingAndCanBeRetried()
     QVERIFY(m_form->isVisible());
     QCOMPARE(tableState(), before);
 
-    m_db->stopRefusing(u"refuse"_s, u"Counter"_s);
+    m_db->stopRefusing(u"refuse"_s, u"Price"_s);
     m_form->btn2->click();
     QCOMPARE(m_form->result(), int(QDialog::Accepted));
+    const int key = m_form->EditIndex;
     QCOMPARE(m_db->scalar(u"select count(*) from Price where PriceCounter=?"_s, {key}).toInt(), 2);
     QCOMPARE(m_db->scalar(u"select CounterName from [Counter] where CounterIndex=?"_s, {key}).toString(),
              u"烫平"_s);
@@ -341,11 +345,11 @@ void TestWorkTypeEditor::failedSaveWritesNothingAndCanBeRetried()
 void TestWorkTypeEditor::untypedNewPriceRowIsSavedWithItsWorkType()
 {
     open(0);
-    const int key = m_form->EditIndex;
     fill(u"06"_s, u"缝纫"_s);
     m_form->ADOQueryPrice->append();
     m_form->btn2->click();
     QCOMPARE(m_form->result(), int(QDialog::Accepted));
+    const int key = m_form->EditIndex;
     QCOMPARE(m_db->scalar(u"select count(*) from Price where PriceCounter=? and PriceValue is null"_s, {key})
                  .toInt(),
              1);
@@ -404,15 +408,15 @@ void TestWorkTypeEditor::deleteKeysOnAClickedPriceRow()
     QCOMPARE(priceList(1), u"0.35"_s);
 }
 
-// After editing A1, an add whose placeholder cannot be written shows why and closes: no button is
-// left that could delete or overwrite A1.
+// A work type deleted by another workstation cannot be opened: the editor says why and closes, with
+// no button left that could write a row.
 void TestWorkTypeEditor::failedOpeningClosesAndTouchesNoRow()
 {
-    open(1, 1);
-    Clerk::click(m_form->btn1);
+    m_db->exec(u"delete from Price where PriceCounter=2"_s);
+    m_db->exec(u"delete from [Counter] where CounterIndex=2"_s);
     const QString before = tableState();
-    m_db->refuse(u"locked"_s, u"insert"_s, u"Counter"_s, u"database is locked"_s);
-    m_form->EditMode = 0;
+    m_form->EditMode = 1;
+    m_form->EditIndex = 2;
     ExpectFailedOpeningCloses(*m_form, *m_boxes);
     QCOMPARE(tableState(), before);
 }

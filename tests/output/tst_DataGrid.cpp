@@ -347,8 +347,9 @@ void TestDataGrid::unreadablePageIsToldOnceAndTheListStaysUsable()
     std::optional<QSqlDatabase> locker;
     if (m_db->onServer()) {
         QString error;
-        QVERIFY2(RunPlainSql(*m_db, u"select pg_terminate_backend(pid) from pg_stat_activity where datname = "
-                                    u"current_database() and pid <> pg_backend_pid()"_s,
+        QVERIFY2(RunPlainSql(*m_db,
+                             u"select pg_terminate_backend(pid) from pg_stat_activity where datname = "
+                             u"current_database() and pid <> pg_backend_pid()"_s,
                              &error),
                  qPrintable(error));
     } else {
@@ -360,7 +361,8 @@ void TestDataGrid::unreadablePageIsToldOnceAndTheListStaysUsable()
     Clerk::press(Qt::Key_End, Qt::ControlModifier);
     QTRY_COMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Error);
-    QVERIFY2(boxes.texts().first().startsWith(u"列表中的记录暂时无法读取"_s), qPrintable(boxes.texts().first()));
+    QVERIFY2(boxes.texts().first().startsWith(u"列表中的记录暂时无法读取"_s),
+             qPrintable(boxes.texts().first()));
     QTest::qWait(50);
     QCOMPARE(boxes.shown().size(), 1);
 

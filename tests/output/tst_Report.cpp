@@ -2,11 +2,11 @@
 #include "FileDigest.h"
 #include "MessageBoxRecorder.h"
 #include "PdfText.h"
+#include "PlainSql.h"
 #include "QirvoError.h"
 #include "Query.h"
 #include "ReportComponent.h"
 #include "ReportLayout.h"
-#include "PlainSql.h"
 #include "ReportPageView.h"
 #include "ReportPainter.h"
 #include "ReportPreview.h"
@@ -336,9 +336,10 @@ void TestReport::previewDrawsOnlyThePagesInView()
 void TestReport::unreadablePageShowsItsCauseOnce()
 {
     for (int i = 0; i < 300; ++i)
-        m_db->exec(u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordSum, RecordRecordDate) "
-                   u"values (?, '张三', 1, 1, '2026-12-12')"_s,
-                   {u"W%1"_s.arg(i)});
+        m_db->exec(
+            u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordSum, RecordRecordDate) "
+            u"values (?, '张三', 1, 1, '2026-12-12')"_s,
+            {u"W%1"_s.arg(i)});
     Query entries(m_db->shareDM().ADOConnection1);
     entries.setWindowed(u"RecordIndex"_s, 16);
     entries.setSql(EntriesSql);
