@@ -2,6 +2,7 @@
 
 #include "QirvoError.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QUrl>
 #include <QUrlQuery>
@@ -11,7 +12,17 @@ using namespace Qt::StringLiterals;
 ServerAddress ServerAddress::parse(const QString& url)
 {
     const QString example = u"postgresql://用户名@服务器:端口/数据库名"_s;
-    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+    // libpq also takes a socket folder percent-encoded in the host's place
+    // (postgresql://clerk@%2Frun%2Fpostgresql/factory), which is no host name to a URL.
+    static const QRegularExpression encodedFolder(uR"(^(postgres(?:ql)?://(?:[^@/?#]*@)?)(%2F[^/?#:]*)(.*)$)"_s,
+                                                  QRegularExpression::CaseInsensitiveOption);
+    QString written = url.trimmed();
+    QString socketFolder;
+    if (const QRegularExpressionMatch folder = encodedFolder.match(written); folder.hasMatch()) {
+        socketFolder = QUrl::fromPercentEncoding(folder.captured(2).toUtf8());
+        written = folder.captured(1) + folder.captured(3);
+    }
+    const QUrl parsed(written, QUrl::StrictMode);
     if (!parsed.isValid() || (parsed.scheme() != u"postgresql" && parsed.scheme() != u"postgres"))
         throw QirvoError(u"数据库地址“%1”无法识别，应当写成 %2。"_s.arg(url, example));
     if (!parsed.password().isEmpty())
@@ -22,6 +33,8 @@ ServerAddress ServerAddress::parse(const QString& url)
     address.m_host = parsed.host();
     address.m_port = parsed.port(5432);
     address.m_database = parsed.path().mid(1);
+    if (!socketFolder.isEmpty())
+        address.m_host = socketFolder;
     const QUrlQuery query(parsed);
     if (query.hasQueryItem(u"host"_s))
         address.m_host = query.queryItemValue(u"host"_s, QUrl::FullyDecoded);

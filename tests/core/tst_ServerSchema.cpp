@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,7 @@ private slots:
     void addressesParsed();
     void addressFaultsNamed_data();
     void addressFaultsNamed();
+    void encodedSocketFolderReachesTheServer();
     void createdDatabaseHoldsTablesAccountsAndMarker();
     void namesCompareWithoutLetterCase();
     void roundingAndSearchAsOnTheFile_data();
@@ -95,6 +97,10 @@ void TestServerSchema::addressesParsed_data()
     QTest::newRow("default port") << u"postgresql://clerk@10.0.0.5/factory"_s << u"10.0.0.5:5432/factory"_s;
     QTest::newRow("socket folder") << u"postgresql://clerk@/factory?host=/run/postgresql"_s
                                    << u"/run/postgresql/factory"_s;
+    QTest::newRow("socket folder in the host's place")
+        << u"postgresql://clerk@%2Frun%2Fpostgresql/factory"_s << u"/run/postgresql/factory"_s;
+    QTest::newRow("socket folder and port") << u"postgres://clerk@%2ftmp%2fdir:5433/factory"_s
+                                            << u"/tmp/dir/factory"_s;
 }
 
 void TestServerSchema::addressesParsed()
@@ -109,6 +115,20 @@ void TestServerSchema::addressesParsed()
     const ServerAddress again = ServerAddress::parse(address.url());
     QCOMPARE(again.shown(), shown);
     QCOMPARE(again.user(), u"clerk"_s);
+}
+
+// The address form libpq documents for a socket folder reaches the same server.
+void TestServerSchema::encodedSocketFolderReachesTheServer()
+{
+    if (!m_server->host().startsWith(u'/'))
+        QSKIP("the test server listens on TCP");
+    const QString written = u"postgresql://%1@%2/%3"_s.arg(
+        m_server->user(), QString::fromUtf8(QUrl::toPercentEncoding(m_server->host())), m_name);
+    QSqlDatabase db = ServerAddress::parse(written).open(u"encoded"_s);
+    QCOMPARE(QSqlQuery(u"select current_database()"_s, db).next(), true);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"encoded"_s);
 }
 
 void TestServerSchema::addressFaultsNamed_data()
