@@ -231,6 +231,28 @@ void DatabaseCopies::removeStalePartials(const QString& folder)
     }
 }
 
+QString DatabaseCopies::failureShown(const QString& action, int error)
+{
+    QString meaning;
+    switch (error) {
+    case ENOSPC:
+        meaning = u"磁盘已满，文件没有写入。请腾出磁盘空间，或另选一个位置后再试一次。"_s;
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        meaning = u"没有读写这个文件或文件夹的权限（它是只读的）。请另选一个位置，或让管理员加上权限。"_s;
+        break;
+    case ENOENT:
+        meaning = u"文件或文件夹不存在。"_s;
+        break;
+    default:
+        break;
+    }
+    const QString shown = u"数据库%1失败，失败号为：%2"_s.arg(action).arg(uint(error));
+    return meaning.isEmpty() ? shown : shown + u'\n' + meaning;
+}
+
 int DatabaseCopies::backup(const Connection& live, const QString& target)
 {
     sqlite3* source = SqliteHandleOf(live.database());

@@ -16,6 +16,8 @@ public:
 
     // "Qirvo计件统计" + the day as yyyy-M-d + ".mdb".
     static QString proposedBackupName(const QDate& day);
+    // "数据库备份失败，失败号为：28" and, for the failures a clerk can act on, what it means.
+    static QString failureShown(const QString& action, int error);
 
     // Copies the open database to target, replacing an existing file; a consistent copy even while
     // the program has the database open. Returns 0, or the system error number of the failure.

@@ -923,7 +923,7 @@ void TQirvofrm::btn9Click()
                                 QDir::toNativeSeparators(databasePath)));
         return;
     } else if (const int error = DatabaseCopies::backup(connection, target)) {
-        MessageBox::information(this, u"数据库备份失败，失败号为：%1"_s.arg(uint(error)));
+        MessageBox::information(this, DatabaseCopies::failureShown(u"备份"_s, error));
         return;
     }
     ChangeLog::writeAction(u"备份数据"_s, QDir::toNativeSeparators(target));
@@ -942,7 +942,7 @@ void TQirvofrm::btn10Click()
         return;
     const QString backup = QFileInfo::exists(chosen) ? chosen : withMdbSuffix(chosen);
     if (!QFileInfo::exists(backup)) {
-        MessageBox::information(this, u"数据库恢复失败，失败号为：%1"_s.arg(uint(ENOENT)));
+        MessageBox::information(this, DatabaseCopies::failureShown(u"恢复"_s, ENOENT));
         return;
     }
     // The chosen file is examined before anything is closed, so a wrong choice costs nothing.
@@ -975,7 +975,7 @@ void TQirvofrm::btn10Click()
         throw;
     }
     if (error) {
-        MessageBox::information(this, u"数据库恢复失败，失败号为：%1"_s.arg(uint(error)));
+        MessageBox::information(this, DatabaseCopies::failureShown(u"恢复"_s, error));
         // The database file is unchanged; the program goes on working on it.
         connection.open();
         return;

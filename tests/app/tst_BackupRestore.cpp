@@ -153,7 +153,8 @@ void TestBackupRestore::backupOntoAFullDiskGivesTheSystemNumber()
     m_form->btn9->click();
     const QStringList left = QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     ::umount(mountPoint.constData());
-    QCOMPARE(m_boxes->texts(), QStringList{u"数据库备份失败，失败号为：%1"_s.arg(ENOSPC)});
+    QCOMPARE(m_boxes->texts(), QStringList{u"数据库备份失败，失败号为：%1\n磁盘已满，文件没有写入。请腾出磁盘空间，"
+                                           u"或另选一个位置后再试一次。"_s.arg(ENOSPC)});
     QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
 }
 
@@ -263,8 +264,11 @@ void TestBackupRestore::backupIntoAFolderNotWritable_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<int>("error");
-    QTest::newRow("folder without write permission") << u"locked"_s << true << 13;
-    QTest::newRow("folder that does not exist") << u"missing"_s << false << 2;
+    QTest::addColumn<QString>("meaning");
+    QTest::newRow("folder without write permission")
+        << u"locked"_s << true << 13
+        << u"没有读写这个文件或文件夹的权限（它是只读的）。请另选一个位置，或让管理员加上权限。"_s;
+    QTest::newRow("folder that does not exist") << u"missing"_s << false << 2 << u"文件或文件夹不存在。"_s;
 }
 
 void TestBackupRestore::backupIntoAFolderNotWritable()
@@ -272,6 +276,7 @@ void TestBackupRestore::backupIntoAFolderNotWritable()
     QFETCH(QString, folder);
     QFETCH(bool, readOnly);
     QFETCH(int, error);
+    QFETCH(QString, meaning);
 
     const QString path = m_out->filePath(folder);
     if (readOnly) {
@@ -288,7 +293,7 @@ void TestBackupRestore::backupIntoAFolderNotWritable()
             unprivileged.emplace();
         m_form->btn9->click();
     }
-    QCOMPARE(m_boxes->texts(), QStringList{u"数据库备份失败，失败号为：%1"_s.arg(error)});
+    QCOMPARE(m_boxes->texts(), QStringList{u"数据库备份失败，失败号为：%1\n"_s.arg(error) + meaning});
     if (readOnly)
         QVERIFY(QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     QCOMPARE(ReadSetting(u"SavePath"_s), QString());
@@ -355,7 +360,7 @@ void TestBackupRestore::restoreRefusesWhatIsNotABackup_data()
     QTest::newRow("another application's SQLite file") << u"foreign"_s << u"不是 Qirvo"_s;
     QTest::newRow("truncated backup") << u"truncated"_s << u"已损坏"_s;
     QTest::newRow("Qirvo file without its tables") << u"tableless"_s << u"缺少数据表"_s;
-    QTest::newRow("missing file") << u"missing"_s << u"数据库恢复失败，失败号为：2"_s;
+    QTest::newRow("missing file") << u"missing"_s << u"数据库恢复失败，失败号为：2\n文件或文件夹不存在。"_s;
 }
 
 void TestBackupRestore::restoreRefusesWhatIsNotABackup()
@@ -449,7 +454,7 @@ void TestBackupRestore::failedRestoreGoesOnWithTheOldDatabase()
         QCOMPARE(ShareDM->ADOQueryTemp1.value(0, 0).toInt(), 5);
     }
     QFile::setPermissions(folder, folderPermissions);
-    QCOMPARE(m_boxes->texts().last(), u"数据库恢复失败，失败号为：13"_s);
+    QVERIFY(m_boxes->texts().last().startsWith(u"数据库恢复失败，失败号为：13\n没有读写"_s));
     QVERIFY(m_form->isVisible());
     QCOMPARE(FileDigest(m_db->path()), before);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{DatabaseFileName});
