@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -87,4 +88,14 @@ void SetDialogTitleBar(QWidget* window)
 {
     window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+}
+
+void LiftTextLimit(QWidget* form)
+{
+    // Far beyond what a field keeps (Query::LongestText), and still a size a box handles at once.
+    constexpr int Pasted = 1 << 20;
+    if (auto* box = qobject_cast<QLineEdit*>(form))
+        box->setMaxLength(Pasted);
+    for (QLineEdit* box : form->findChildren<QLineEdit*>())
+        box->setMaxLength(Pasted);
 }

@@ -30,3 +30,7 @@ QWidget* LabelledInput(const QString& caption, QWidget* input, QStyle::StandardP
 void SetUpDialog(QDialog* dialog, const QString& name, const QString& caption, const QSize& clientSize);
 // The title bar of the program's own windows: system menu, minimize and close boxes.
 void SetDialogTitleBar(QWidget* window);
+
+// Lets every text box of the form (or the box itself) take a pasted text whole, so that a text too long to
+// store is refused when it is saved instead of being cut without a word as it is pasted.
+void LiftTextLimit(QWidget* form);

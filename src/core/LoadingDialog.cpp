@@ -1,5 +1,6 @@
 #include "LoadingDialog.h"
 
+#include "FormWidgets.h"
 #include "HandlerGuard.h"
 
 #include <QShowEvent>
@@ -11,6 +12,7 @@ void LoadingDialog::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     setEnabled(true);
+    LiftTextLimit(this);
     if (runHandler(this, [this] { FormShow(); }))
         return;
     setEnabled(false);

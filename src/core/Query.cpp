@@ -234,6 +234,12 @@ int Query::execute()
 {
     close();
     m_lastError.clear();
+    try {
+        refuseUnstorableTexts(m_params);
+    } catch (const QirvoError& refusal) {
+        m_lastError = refusal.message();
+        throw;
+    }
     QSqlQuery statement(m_connection.database());
     if (!statement.prepare(m_connection.dialect().translate(m_sql)) ||
         (bindAll(statement, m_params), !statement.exec())) {
@@ -241,6 +247,23 @@ int Query::execute()
         throw QirvoError(u"数据库操作失败：%1"_s.arg(m_lastError));
     }
     return statement.numRowsAffected();
+}
+
+void Query::refuseUnstorableTexts(const QVariantList& values)
+{
+    for (const QVariant& value : values) {
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const QString text = value.toString();
+        if (text.size() > LongestText)
+            throw QirvoError(u"输入的文字太长：有一项共 %1 个字，每一项最多只能保存 %2 个字，没有保存。"
+                             u"请删减后再保存。"_s.arg(text.size())
+                                 .arg(LongestText));
+        for (const QChar character : text)
+            if (character.category() == QChar::Other_Control)
+                throw QirvoError(u"输入的文字中有看不见的控制字符（可能是从别处粘贴来的），没有保存。"
+                                 u"请删除这些字符后再保存。"_s);
+    }
 }
 
 void Query::close()
@@ -516,6 +539,7 @@ void Query::updateRow(const Row& row, const QVector<QVariant>& values, const QSe
     }
     const QString table = dialect.table(m_table);
     const QString key = dialect.rowKey(m_table);
+    refuseUnstorableTexts(bound);
     QSqlQuery statement(m_connection.database());
     statement.prepare(u"update %1 set %2 where %3=?%4"_s.arg(
         table, assignments.join(u','), key,
@@ -553,6 +577,7 @@ qint64 Query::insertRow(const QVector<QVariant>& values, const QSet<int>& column
     // The server tells the new row's key only when asked for it.
     if (dialect.isServer())
         sql += u" returning "_s + dialect.rowKey(m_table);
+    refuseUnstorableTexts(bound);
     QSqlQuery statement(m_connection.database());
     statement.prepare(sql);
     bindAll(statement, bound);

@@ -29,6 +29,11 @@ public:
 
     // Why a change is refused when its row changed since it was read.
     static const QString ChangedMeanwhile;
+    // The longest text one field keeps; a longer one is refused, never cut.
+    static constexpr int LongestText = 1000;
+    // Throws QirvoError, in the clerk's words, for a text that cannot be stored as typed: one with
+    // control characters (which the server cannot keep) or one longer than LongestText.
+    static void refuseUnstorableTexts(const QVariantList& values);
 
     explicit Query(Connection& connection, QObject* parent = nullptr);
     ~Query() override;

@@ -14,8 +14,9 @@ ServerAddress ServerAddress::parse(const QString& url)
     const QString example = u"postgresql://用户名@服务器:端口/数据库名"_s;
     // libpq also takes a socket folder percent-encoded in the host's place
     // (postgresql://clerk@%2Frun%2Fpostgresql/factory), which is no host name to a URL.
-    static const QRegularExpression encodedFolder(uR"(^(postgres(?:ql)?://(?:[^@/?#]*@)?)(%2F[^/?#:]*)(.*)$)"_s,
-                                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression encodedFolder(
+        uR"(^(postgres(?:ql)?://(?:[^@/?#]*@)?)(%2F[^/?#:]*)(.*)$)"_s,
+        QRegularExpression::CaseInsensitiveOption);
     QString written = url.trimmed();
     QString socketFolder;
     if (const QRegularExpressionMatch folder = encodedFolder.match(written); folder.hasMatch()) {

@@ -1,5 +1,6 @@
 #include "GridDelegate.h"
 
+#include "FormWidgets.h"
 #include "HandlerGuard.h"
 #include "MessageBox.h"
 #include "QueryTableModel.h"
@@ -17,12 +18,17 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                     const QModelIndex& index) const
 {
     const QStringList& pickList = m_model.columns().at(index.column()).pickList;
-    if (pickList.isEmpty())
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    auto* box = new QComboBox(parent);
-    box->setEditable(true);
-    box->addItems(pickList);
-    return box;
+    QWidget* editor = nullptr;
+    if (pickList.isEmpty()) {
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
+    } else {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->addItems(pickList);
+        editor = box;
+    }
+    LiftTextLimit(editor);
+    return editor;
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -153,8 +153,9 @@ void TestBackupRestore::backupOntoAFullDiskGivesTheSystemNumber()
     m_form->btn9->click();
     const QStringList left = QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     ::umount(mountPoint.constData());
-    QCOMPARE(m_boxes->texts(), QStringList{u"数据库备份失败，失败号为：%1\n磁盘已满，文件没有写入。请腾出磁盘空间，"
-                                           u"或另选一个位置后再试一次。"_s.arg(ENOSPC)});
+    QCOMPARE(m_boxes->texts(),
+             QStringList{u"数据库备份失败，失败号为：%1\n磁盘已满，文件没有写入。请腾出磁盘空间，"
+                         u"或另选一个位置后再试一次。"_s.arg(ENOSPC)});
     QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
 }
 

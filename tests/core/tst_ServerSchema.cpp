@@ -99,8 +99,8 @@ void TestServerSchema::addressesParsed_data()
                                    << u"/run/postgresql/factory"_s;
     QTest::newRow("socket folder in the host's place")
         << u"postgresql://clerk@%2Frun%2Fpostgresql/factory"_s << u"/run/postgresql/factory"_s;
-    QTest::newRow("socket folder and port") << u"postgres://clerk@%2ftmp%2fdir:5433/factory"_s
-                                            << u"/tmp/dir/factory"_s;
+    QTest::newRow("socket folder and port")
+        << u"postgres://clerk@%2ftmp%2fdir:5433/factory"_s << u"/tmp/dir/factory"_s;
 }
 
 void TestServerSchema::addressesParsed()

@@ -7,10 +7,12 @@
 #include "ReportComponent.h"
 #include "TestDatabase.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -46,6 +48,8 @@ private slots:
     void failedSaveKeepsTheTypedValues();
     void workerNamesAreTrimmedAndLookedUpInTheRoster_data();
     void workerNamesAreTrimmedAndLookedUpInTheRoster();
+    void unstorableTextIsRefusedWhole_data();
+    void unstorableTextIsRefusedWhole();
     void billPrintsTheStoredEntry();
     void priceBoxTakesWhatIsTyped();
     void onlyFiniteNumbersAreSaved_data();
@@ -382,6 +386,46 @@ void TestEntryForm::workerNamesAreTrimmedAndLookedUpInTheRoster()
              saved.isEmpty() ? QStringList() : QStringList{saved});
     if (m_form->isVisible())
         m_form->reject();
+}
+
+void TestEntryForm::unstorableTextIsRefusedWhole_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("NUL in the remark")
+        << u"edtRemark"_s << (u"返工"_s + QChar(0) + u"一次"_s) << u"控制字符"_s;
+    QTest::newRow("bell character in the remark")
+        << u"edtRemark"_s << (u"返工"_s + QChar(7)) << u"控制字符"_s;
+    QTest::newRow("100,000 characters in the remark")
+        << u"edtRemark"_s << QString(100000, u'x') << u"共 100000 个字"_s;
+    QTest::newRow("100,000 characters in the bill number")
+        << u"edtSerial"_s << QString(100000, u'7') << u"共 100000 个字"_s;
+}
+
+// Pasted text is kept whole in the box, and what cannot be stored as it stands is refused, never cut.
+void TestEntryForm::unstorableTextIsRefusedWhole()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, pasted);
+    QFETCH(QString, refusal);
+    open(0);
+    type(u"B7"_s, u"O'Neil"_s, u"01"_s, u"0.4"_s, u"5"_s);
+    auto* edit = m_form->findChild<QLineEdit*>(box);
+    QVERIFY(edit);
+    QGuiApplication::clipboard()->setText(pasted);
+    Clerk::click(edit);
+    Clerk::press(Qt::Key_A, Qt::ControlModifier);
+    Clerk::press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text().size(), pasted.size());
+    Clerk::click(m_form->btn2);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::Error);
+    QVERIFY2(m_boxes->texts().first().contains(refusal) && !m_boxes->texts().first().contains(u"ERROR"_s),
+             qPrintable(m_boxes->texts().first().left(300)));
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(entries(), 2);
+    m_form->reject();
 }
 
 void TestEntryForm::billPrintsTheStoredEntry()
