@@ -119,7 +119,7 @@ void Connection::openFile()
     QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     uri.setQuery(u"mode=rw"_s);
     db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=1000"_s);
+    db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(s_fileLockWaitMs));
     if (!db.open())
         throw QirvoError(u"无法打开数据库文件：\n%1\n%2"_s.arg(path, db.lastError().text()));
     registerFunctions();
@@ -140,10 +140,23 @@ void Connection::registerFunctions()
     registerSqlFunctions(handle);
 }
 
+ShortLockWait::ShortLockWait(const QSqlDatabase& database) : m_file(SqliteHandleOf(database))
+{
+    if (m_file)
+        sqlite3_busy_timeout(m_file, Milliseconds);
+}
+
+ShortLockWait::~ShortLockWait()
+{
+    if (m_file)
+        sqlite3_busy_timeout(m_file, Connection::fileLockWait());
+}
+
 void Connection::checkNotLocked()
 {
     // A write lock held by another program shows as a busy error on the first read, a damaged file
     // as a malformed one.
+    const ShortLockWait briefly(database());
     QSqlQuery probe(database());
     if (probe.exec(u"select count(*) from sqlite_master"_s))
         return;
@@ -168,7 +181,9 @@ void Connection::close()
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (db.isOpen() && !m_server) {
         // Refreshes the planner's statistics where the tables have grown since they were taken; a
-        // file that cannot be written keeps the old ones, which is no reason to keep it open.
+        // file that cannot be written, or is held by another program, keeps the old ones, which is
+        // no reason to keep it open or to wait.
+        const ShortLockWait briefly(db);
         QSqlQuery(db).exec(u"pragma optimize"_s);
     }
     db.close();

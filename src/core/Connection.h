@@ -10,6 +10,24 @@
 
 #include <optional>
 
+struct sqlite3;
+
+// While it lives, a read of the file waits only a little for another program's lock: a list page
+// read while the list is drawn, or the start-up's first look, never freezes the window behind a
+// long write; the clerk is told instead. Nothing happens on a server.
+class ShortLockWait
+{
+public:
+    static constexpr int Milliseconds = 2000;
+    explicit ShortLockWait(const QSqlDatabase& database);
+    ~ShortLockWait();
+    ShortLockWait(const ShortLockWait&) = delete;
+    ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+private:
+    sqlite3* m_file;
+};
+
 // The one database connection of the program. It takes the connection string the rest of the
 // program composes and opens the SQLite file named by its data source, or, once given a server
 // address, the Qirvo database on that PostgreSQL server.
@@ -20,6 +38,12 @@ public:
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+
+    // How long a write waits for another program's hold on the file before it is refused: long
+    // enough that eight workstations saving at once all get through one after another. Tests that
+    // hold the file on purpose shorten it before opening.
+    static int fileLockWait() { return s_fileLockWaitMs; }
+    static void setFileLockWait(int milliseconds) { s_fileLockWaitMs = milliseconds; }
 
     void setConnectionString(const QString& connectionString);
     // From now on open() connects to this server database instead of the file.
@@ -67,6 +91,8 @@ private:
     void registerFunctions();
     void checkNotLocked();
     void runSession(const QString& sql, const QVariantList& values = {});
+
+    static inline int s_fileLockWaitMs = 30000;
 
     QString m_name;
     QString m_connectionString;

@@ -1,5 +1,7 @@
 #include "RowWindow.h"
 
+#include "Connection.h"
+
 #include "DatabaseErrors.h"
 #include "QirvoError.h"
 #include "SqlFunctions.h"
@@ -203,6 +205,8 @@ const QVector<QVariant>& RowWindow::values(int row) const
 
 void RowWindow::fetchPage(int page) const
 {
+    // Pages are read while the list is drawn.
+    const ShortLockWait briefly(m_database);
     const int first = page * m_pageRows;
     const int count = std::min(m_pageRows, size() - first);
     QStringList marks;

@@ -1,5 +1,6 @@
 #include "Clerk.h"
 #include "Clock.h"
+#include "Connection.h"
 #include "FileDigest.h"
 #include "LoginUnit.h"
 #include "MainUnit.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -322,6 +324,10 @@ void TestMainWindow::failedPasswordWriteIsShown()
     MessageBoxRecorder boxes;
     if (m_db->onServer())
         QSKIP("a lock on the file held by another program");
+    // The program would wait half a minute for the other one to let go.
+    const int wait = Connection::fileLockWait();
+    Connection::setFileLockWait(500);
+    const auto restoreWait = qScopeGuard([wait] { Connection::setFileLockWait(wait); });
     TQirvofrm form;
     form.setLoginRunner([] { return loginAs(u"系统管理员"_s); });
     QCOMPARE(form.FormShow(), TQirvofrm::StartResult::Ready);

@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +17,8 @@ namespace {
 constexpr int Workstations = 4;
 constexpr int Workers = 40;
 constexpr int Payrolls = 5;
+constexpr int SavingStations = 8;
+constexpr int SavingDays = 3;
 const QDate SharedDay(2026, 12, 1);
 
 QString workerName(int worker)
@@ -63,10 +66,29 @@ int generatePayrolls(int station)
     return 0;
 }
 
+// A clerk's saves on days of the station's own: none may be refused, however busy the others are.
+int saveEntries(int station)
+{
+    for (int day = 0; day < SavingDays; ++day)
+        for (int worker = 1; worker <= Workers; ++worker) {
+            const EntryFields entry{
+                u"P%1-%2-%3"_s.arg(station).arg(day).arg(worker),    workerName(worker), 1, 0.5, 10, 5,
+                SharedDay.addDays(100 + station * SavingDays + day), QString()};
+            if (!EntryStore::addIfDayFree(entry))
+                return 2;
+        }
+    return 0;
+}
+
 int runWorkstation(const QString& task, const QString& address, int station)
 {
+    // The programs start one after another while the first are already saving.
+    if (task == u"saves"_s)
+        QThread::msleep(40 * station);
     TShareDM shareDM;
     connectTo(shareDM.ADOConnection1, address);
+    if (task == u"saves"_s)
+        return saveEntries(station);
     return task == u"entries" ? enterPieceWork(station) : generatePayrolls(station);
 }
 
@@ -81,10 +103,11 @@ private slots:
     void init();
     void oneEntryPerWorkerAndDayAcrossWorkstations();
     void payrollsGeneratedAtOnceNeverMix();
+    void eightProgramsSavingAtOnceAllGetThrough();
 
 private:
     // Runs the task at every workstation at once; their printed lines.
-    QStringList runAtOnce(const QString& task);
+    QStringList runAtOnce(const QString& task, int stations = Workstations);
 
     std::unique_ptr<TestDatabase> m_db;
 };
@@ -95,10 +118,10 @@ void TestWorkstations::init()
     m_db->exec(u"insert into [Counter] (CounterSerial, CounterName) values ('01', '车缝')"_s);
 }
 
-QStringList TestWorkstations::runAtOnce(const QString& task)
+QStringList TestWorkstations::runAtOnce(const QString& task, int count)
 {
     QList<QProcess*> stations;
-    for (int station = 0; station < Workstations; ++station) {
+    for (int station = 0; station < count; ++station) {
         auto* process = new QProcess(this);
         process->start(QCoreApplication::applicationFilePath(),
                        {u"--workstation"_s, task, m_db->address(), QString::number(station)});
@@ -150,6 +173,13 @@ void TestWorkstations::payrollsGeneratedAtOnceNeverMix()
              rows);
     QCOMPARE(m_db->rowText(u"select min(payforStartDate) from Payfor where PayforEnable=1"_s),
              QDate(2026, rows, 1).toString(Qt::ISODate));
+}
+
+void TestWorkstations::eightProgramsSavingAtOnceAllGetThrough()
+{
+    runAtOnce(u"saves"_s, SavingStations);
+    QCOMPARE(m_db->scalar(u"select count(*) from RecordTable where RecordSerial like 'P%'"_s).toInt(),
+             SavingStations * SavingDays * Workers);
 }
 
 int main(int argc, char** argv)
