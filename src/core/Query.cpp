@@ -289,10 +289,10 @@ void Query::close()
 void Query::requireActive() const
 {
     if (m_state == State::Inactive) {
-        QString message = u"无法对已关闭的数据集执行此操作。"_s;
+        // The cause comes first: it is what the clerk can act on.
         if (!m_lastError.isEmpty())
-            message += u"\n原因：%1"_s.arg(m_lastError);
-        throw QirvoError(message);
+            throw QirvoError(u"%1\n（数据没有读出来，无法对已关闭的数据集执行此操作。）"_s.arg(m_lastError));
+        throw QirvoError(u"无法对已关闭的数据集执行此操作。"_s);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "NumberEdit.h"
 #include "PasswordUnit.h"
 #include "PdfText.h"
+#include "PlainSql.h"
 #include "Query.h"
 #include "ReportComponent.h"
 #include "ReportPainter.h"
@@ -37,6 +38,7 @@ private slots:
 
     void dayListFollowsTheDate();
     void addedEntryReloadsTheDay();
+    void brokenConnectionIsNamedFirstAndMendedByTheNextAction();
     void editAsksForThePasswordFirst_data();
     void editAsksForThePasswordFirst();
     void searchThenStatisticsAndChartUseTheLastFilter();
@@ -132,6 +134,30 @@ void TestDataCentre::addedEntryReloadsTheDay()
     QVERIFY(m_boxes->shown().isEmpty());
     QCOMPARE(shownSerials(), (QStringList{u"A1"_s, u"A2"_s, u"A6"_s}));
     QCOMPARE(m_form->DBGridEh3->footerTexts().at(8), u"17"_s);
+}
+
+// The server restarts under the clerk: the action that meets it says so first, the next one works.
+void TestDataCentre::brokenConnectionIsNamedFirstAndMendedByTheNextAction()
+{
+    if (!m_db->onServer())
+        QSKIP("a server connection");
+    QVERIFY(RunPlainSql(*m_db, u"select pg_terminate_backend(pid) from pg_stat_activity where datname = "
+                               u"current_database() and pid <> pg_backend_pid()"_s));
+    QTimer::singleShot(0, m_input.get(), [this] { m_input->reject(); });
+    Clerk::click(m_form->btn3);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::Error);
+    QVERIFY2(m_boxes->texts().first().startsWith(u"与数据库服务器的连接已中断"_s),
+             qPrintable(m_boxes->texts().first()));
+
+    bool opened = false;
+    QTimer::singleShot(0, m_input.get(), [this, &opened] {
+        opened = m_input->isVisible() && m_input->isEnabled();
+        m_input->reject();
+    });
+    Clerk::click(m_form->btn3);
+    QVERIFY(opened);
+    QCOMPARE(m_boxes->shown().size(), 1);
 }
 
 void TestDataCentre::editAsksForThePasswordFirst_data()

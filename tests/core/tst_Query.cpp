@@ -74,7 +74,8 @@ void TestQuery::closedDatasetErrorNamesTheCause()
         QFAIL("reading a closed dataset must raise");
     } catch (const QirvoError& error) {
         QVERIFY(error.message().contains(u"已关闭的数据集"_s));
-        QVERIFY2(error.message().contains(u"NoSuchTable"_s, Qt::CaseInsensitive),
+        // The cause first.
+        QVERIFY2(error.message().section(u'\n', 0, 0).contains(u"NoSuchTable"_s, Qt::CaseInsensitive),
                  qPrintable(error.message()));
     }
 }
