@@ -5,6 +5,7 @@
 #include "ChartUnit.h"
 #include "Clock.h"
 #include "ClosedPeriods.h"
+#include "DamageCheck.h"
 #include "DataGrid.h"
 #include "DatabaseCopies.h"
 #include "DatabaseFile.h"
@@ -162,6 +163,8 @@ TQirvofrm::TQirvofrm(QWidget* parent) : QWidget(parent), m_runLogin(ShowLogin)
     setFont(FormFont());
     resize(779, 542);
 
+    m_damageCheck = new DamageCheck(this);
+    connect(m_damageCheck, &DamageCheck::damaged, this, &TQirvofrm::databaseDamaged);
     ADOQueryCenter = ownQuery(u"ADOQueryCenter"_s);
     ADOQueryUser = ownQuery(u"ADOQueryUser"_s);
     ADOQueryCounter = ownQuery(u"ADOQueryCounter"_s);
@@ -486,7 +489,16 @@ TQirvofrm::StartResult TQirvofrm::FormShow()
     }
     RefreshPayrollList();
     ShowClosedPeriods();
+    if (!connection.server())
+        m_damageCheck->start(DatabasePath());
     return StartResult::Ready;
+}
+
+void TQirvofrm::databaseDamaged(const QString& path, const QString& found)
+{
+    MessageBox::error(this, DatabaseFile::damagedMessage(path, found));
+    // Every change is saved as it is made; working on a damaged file could only spread the damage.
+    close();
 }
 
 void TQirvofrm::RefreshDayList()

@@ -22,6 +22,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class Connection;
+class DamageCheck;
 class Query;
 class ReportComponent;
 
@@ -179,7 +180,11 @@ private:
     // Leaves the roster grid as a row change would: true when nothing is left unsaved there.
     bool leaveRoster();
 
+    // The file's damage is looked for after the login, while the clerk already works.
+    void databaseDamaged(const QString& path, const QString& found);
+
     std::function<int()> m_runLogin;
+    DamageCheck* m_damageCheck;
     bool m_mayManage = false;
     // The stored payroll's version when this window last listed it.
     qint64 m_payrollVersion = 0;

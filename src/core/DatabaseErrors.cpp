@@ -2,6 +2,7 @@
 
 #include "ChangeLogSchema.h"
 #include "ClosedPeriods.h"
+#include "DatabaseFile.h"
 #include "QirvoError.h"
 #include "ShareDM.h"
 
@@ -93,6 +94,13 @@ DatabaseFailure ClassifyDatabaseError(const QSqlError& error)
     }
 }
 
+void ThrowDatabaseError(const QString& failedAction, const QSqlError& error)
+{
+    if (ClassifyDatabaseError(error) == DatabaseFailure::Damaged)
+        throw DamagedDatabaseError(DescribeDatabaseError(error));
+    throw QirvoError(u"%1：%2"_s.arg(failedAction, DescribeDatabaseError(error)));
+}
+
 QString DescribeDatabaseError(const QSqlError& error)
 {
     const QString original = error.databaseText().isEmpty() ? error.text() : error.databaseText();
@@ -108,6 +116,9 @@ QString DescribeDatabaseError(const QSqlError& error)
         meaning = u"磁盘已满，数据没有写入。请腾出磁盘空间后再试一次。"_s;
         break;
     case DatabaseFailure::Damaged:
+        // The start-up's words: which file, and how to put a backup in its place.
+        if (ShareDM && !ShareDM->ADOConnection1.server())
+            return DatabaseFile::damagedMessage(ShareDM->ADOConnection1.databasePath(), original);
         meaning = u"数据库文件已损坏。请用最近的备份恢复数据。"_s;
         break;
     case DatabaseFailure::Io:

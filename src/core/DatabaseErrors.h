@@ -24,3 +24,7 @@ DatabaseFailure ClassifyDatabaseError(const QSqlError& error);
 // The failure in the clerk's words, what happened and what to do, with the database's own text on a
 // second line for support.
 QString DescribeDatabaseError(const QSqlError& error);
+
+// Throws the failure of an action: "failedAction：" and its description, or, for a damaged file,
+// DamagedDatabaseError with the message that says how to put a backup in its place.
+[[noreturn]] void ThrowDatabaseError(const QString& failedAction, const QSqlError& error);

@@ -18,6 +18,13 @@ private:
     QString m_message;
 };
 
+// A read or write that met a damaged database file: never taken for an empty result.
+class DamagedDatabaseError : public QirvoError
+{
+public:
+    using QirvoError::QirvoError;
+};
+
 // Ends the running handler without any box: whoever threw it has already told the operator.
 class SilentAbort
 {

@@ -189,7 +189,7 @@ void Query::open()
     if (!statement.prepare(dialect.translate(statementText)) ||
         (bindAll(statement, m_params), !statement.exec())) {
         m_lastError = describe(statement);
-        throw QirvoError(u"数据库查询失败：%1"_s.arg(m_lastError));
+        ThrowDatabaseError(u"数据库查询失败"_s, statement.lastError());
     }
 
     const QSqlRecord record = statement.record();
@@ -216,7 +216,7 @@ void Query::open()
     }
     if (statement.lastError().isValid()) {
         m_lastError = describe(statement);
-        throw QirvoError(u"数据库查询失败：%1"_s.arg(m_lastError));
+        ThrowDatabaseError(u"数据库查询失败"_s, statement.lastError());
     }
 
     emit aboutToReset();
@@ -244,7 +244,7 @@ int Query::execute()
     if (!statement.prepare(m_connection.dialect().translate(m_sql)) ||
         (bindAll(statement, m_params), !statement.exec())) {
         m_lastError = describe(statement);
-        throw QirvoError(u"数据库操作失败：%1"_s.arg(m_lastError));
+        ThrowDatabaseError(u"数据库操作失败"_s, statement.lastError());
     }
     return statement.numRowsAffected();
 }

@@ -60,7 +60,7 @@ QSqlQuery run(const QSqlDatabase& database, const QString& sql, const QVariantLi
         ok = statement.exec();
     }
     if (!ok)
-        throw QirvoError(u"数据库查询失败：%1"_s.arg(DescribeDatabaseError(statement.lastError())));
+        ThrowDatabaseError(u"数据库查询失败"_s, statement.lastError());
     return statement;
 }
 
@@ -124,9 +124,8 @@ private:
     [[noreturn]] void fail() const
     {
         const int code = sqlite3_extended_errcode(m_db);
-        throw QirvoError(u"数据库查询失败：%1"_s.arg(
-            DescribeDatabaseError(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(m_db)),
-                                            QSqlError::StatementError, QString::number(code)))));
+        ThrowDatabaseError(u"数据库查询失败"_s, QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(m_db)),
+                                                          QSqlError::StatementError, QString::number(code)));
     }
 
     sqlite3* m_db = nullptr;
@@ -227,6 +226,8 @@ void RowWindow::fetchPage(int page) const
         for (int i = 0; i < m_fields.size(); ++i)
             row[i] = fromSql(rows.value(i + 1));
     }
+    if (rows.lastError().isValid())
+        ThrowDatabaseError(u"数据库查询失败"_s, rows.lastError());
     while (m_recentPages.size() >= KeptPages)
         m_pages.remove(m_recentPages.takeLast());
     m_pages.insert(page, std::move(values));

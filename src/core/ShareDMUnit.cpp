@@ -49,6 +49,9 @@ void OpenQuery(Query& query, const QString& sql, const QVariantList& params)
     query.setSql(sql, params);
     try {
         query.open();
+    } catch (const DamagedDatabaseError&) {
+        // A damaged file must never look like an empty list.
+        throw;
     } catch (const QirvoError&) {
         // Callers learn of the failure when they read the closed query, whose error names the cause.
     }

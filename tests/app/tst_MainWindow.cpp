@@ -48,9 +48,14 @@ private slots:
     void operatorNeverReachesManagement();
     void failedPasswordWriteIsShown_data();
     void failedPasswordWriteIsShown();
+    void damagedPagesAreToldSoonAfterTheLogin();
+    void readMeetingDamageIsNeverAnEmptyList();
 
 private:
     static int loginAs(const QString& account);
+    // Twenty entries of one day, then the first page of the named index overwritten, as a disk
+    // fault leaves it; the file's header and schema stay readable.
+    void damageIndex(const QString& index);
     std::unique_ptr<TestDatabase> m_db;
 };
 
@@ -64,6 +69,23 @@ void TestMainWindow::cleanup()
 {
     m_db.reset();
     Clock::setToday(std::nullopt);
+}
+
+void TestMainWindow::damageIndex(const QString& index)
+{
+    for (int i = 0; i < 20; ++i)
+        m_db->exec(
+            u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordSum, RecordRecordDate) "
+            u"values (?, '张三', 1, 1, '2026-12-10')"_s,
+            {u"S%1"_s.arg(i)});
+    const qint64 pageSize = m_db->scalar(u"pragma page_size"_s).toLongLong();
+    const qint64 page =
+        m_db->scalar(u"select rootpage from sqlite_master where name=?"_s, {index}).toLongLong();
+    QVERIFY(page > 1);
+    QFile file(m_db->path());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek((page - 1) * pageSize));
+    QCOMPARE(file.write(QByteArray(pageSize, '\x5a')), pageSize);
 }
 
 int TestMainWindow::loginAs(const QString& account)
@@ -353,6 +375,41 @@ void TestMainWindow::failedPasswordWriteIsShown()
              qPrintable(text));
     QCOMPARE(m_db->scalar(u"select count(*) from Power where PowerKey='new''one'"_s).toInt(), 0);
     QCOMPARE(m_db->scalar(u"select count(*) from Parameter where ParameterValue='new''one'"_s).toInt(), 0);
+}
+
+// The bill-number index is damaged: nothing at start-up reads it, the check after the login finds it.
+void TestMainWindow::damagedPagesAreToldSoonAfterTheLogin()
+{
+    if (m_db->onServer())
+        QSKIP("a damaged file");
+    damageIndex(u"RecordBySerial"_s);
+    MessageBoxRecorder boxes;
+    TQirvofrm form;
+    form.setLoginRunner([] { return loginAs(u"操作员"_s); });
+    QCOMPARE(form.FormShow(), TQirvofrm::StartResult::Ready);
+    form.show();
+    QTRY_COMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Error);
+    QVERIFY2(boxes.texts().first().startsWith(u"数据库文件已损坏"_s) &&
+                 boxes.texts().first().contains(u"备份"_s),
+             qPrintable(boxes.texts().first()));
+    QTRY_VERIFY(!form.isVisible());
+}
+
+// The day list's own index is damaged: the list is never shown empty, the damage is told.
+void TestMainWindow::readMeetingDamageIsNeverAnEmptyList()
+{
+    if (m_db->onServer())
+        QSKIP("a damaged file");
+    damageIndex(u"RecordByDateCovered"_s);
+    TQirvofrm form;
+    form.setLoginRunner([] { return loginAs(u"操作员"_s); });
+    try {
+        form.FormShow();
+        QFAIL("a damaged day list must not open empty");
+    } catch (const QirvoError& error) {
+        QVERIFY2(error.message().startsWith(u"数据库文件已损坏"_s), qPrintable(error.message()));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
