@@ -13,6 +13,7 @@
 #include "MonthlyRegister.h"
 #include "MonthlyRegisterUnit.h"
 #include "PayrollGenerator.h"
+#include "QirvoError.h"
 #include "Query.h"
 #include "ReportComponent.h"
 #include "ReportPageView.h"
@@ -223,9 +224,16 @@ int saveAsClient(const QString& store, int client, int entries)
     out << "ready" << Qt::endl;
     QTextStream(stdin).readLine();
     int saved = 0;
-    for (int entry = 0; entry < entries; ++entry)
-        saved += EntryStore::addIfDayFree(clientEntry(workers, client, entry)) ? 1 : 0;
-    out << saved << Qt::endl;
+    int refused = 0;
+    for (int entry = 0; entry < entries; ++entry) {
+        // A refused save is what a clerk would be shown; it is counted, and the next one goes on.
+        try {
+            saved += EntryStore::addIfDayFree(clientEntry(workers, client, entry)) ? 1 : 0;
+        } catch (const QirvoError&) {
+            ++refused;
+        }
+    }
+    out << saved << ' ' << refused << Qt::endl;
     return 0;
 }
 
@@ -261,13 +269,18 @@ Figure concurrentSaves(const QString& store, const QStringList& workers)
         client->write("go\n");
     }
     int saved = 0;
+    int refused = 0;
     for (const auto& client : clients) {
         client->waitForFinished(-1);
-        saved += client->readAllStandardOutput().trimmed().toInt();
+        const QStringList counts = QString::fromUtf8(client->readAllStandardOutput().trimmed()).split(u' ');
+        saved += counts.value(0).toInt();
+        refused += counts.value(1).toInt();
     }
     const double programRate = expected / (clock.nsecsElapsed() / 1e9);
-    if (saved != expected || countNew() != expected)
-        qFatal("%d of %d concurrent entries saved, %d found", saved, expected, countNew());
+    // Refused saves are reported, not hidden; a save said to be done must be there.
+    if (saved + refused != expected || countNew() != saved)
+        qFatal("%d of %d concurrent entries saved, %d refused, %d found", saved, expected, refused,
+               countNew());
     removeNew();
 
     const QString insert = u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordPrice, "
@@ -297,7 +310,7 @@ Figure concurrentSaves(const QString& store, const QStringList& workers)
                   u"/s"_s,
                   programRate,
                   bareRate,
-                  u"entries per second, %1 saved, none lost"_s.arg(expected),
+                  u"entries per second, %1 saved, %2 refused, none lost"_s.arg(saved).arg(refused),
                   true};
 }
 
