@@ -2,6 +2,7 @@
 #include "Clerk.h"
 #include "Clock.h"
 #include "DataGrid.h"
+#include "HeldStore.h"
 #include "InputUnit.h"
 #include "LoginUnit.h"
 #include "MainUnit.h"
@@ -9,7 +10,6 @@
 #include "NumberEdit.h"
 #include "PasswordUnit.h"
 #include "PdfText.h"
-#include "PlainSql.h"
 #include "Query.h"
 #include "ReportComponent.h"
 #include "ReportPainter.h"
@@ -141,8 +141,7 @@ void TestDataCentre::brokenConnectionIsNamedFirstAndMendedByTheNextAction()
 {
     if (!m_db->onServer())
         QSKIP("a server connection");
-    QVERIFY(RunPlainSql(*m_db, u"select pg_terminate_backend(pid) from pg_stat_activity where datname = "
-                               u"current_database() and pid <> pg_backend_pid()"_s));
+    const HeldStore restart(*m_db);
     QTimer::singleShot(0, m_input.get(), [this] { m_input->reject(); });
     Clerk::click(m_form->btn3);
     QCOMPARE(m_boxes->shown().size(), 1);

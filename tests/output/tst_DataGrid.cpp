@@ -1,8 +1,8 @@
 #include "Clerk.h"
 #include "DataGrid.h"
 #include "FooterAggregates.h"
+#include "HeldStore.h"
 #include "MessageBoxRecorder.h"
-#include "PlainSql.h"
 #include "Query.h"
 #include "QueryTableModel.h"
 #include "ShareDMUnit.h"
@@ -11,8 +11,6 @@
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -343,21 +341,7 @@ void TestDataGrid::unreadablePageIsToldOnceAndTheListStaysUsable()
     QVERIFY(Clerk::showActive(&grid));
     Clerk::clickCell(grid.view(), 0, 0);
 
-    const QString lockName = u"another program"_s;
-    std::optional<QSqlDatabase> locker;
-    if (m_db->onServer()) {
-        QString error;
-        QVERIFY2(RunPlainSql(*m_db,
-                             u"select pg_terminate_backend(pid) from pg_stat_activity where datname = "
-                             u"current_database() and pid <> pg_backend_pid()"_s,
-                             &error),
-                 qPrintable(error));
-    } else {
-        locker = QSqlDatabase::addDatabase(u"QSQLITE"_s, lockName);
-        locker->setDatabaseName(m_db->path());
-        QVERIFY(locker->open());
-        QVERIFY(QSqlQuery(*locker).exec(u"begin exclusive"_s));
-    }
+    HeldStore otherProgram(*m_db);
     Clerk::press(Qt::Key_End, Qt::ControlModifier);
     QTRY_COMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Error);
@@ -366,12 +350,7 @@ void TestDataGrid::unreadablePageIsToldOnceAndTheListStaysUsable()
     QTest::qWait(50);
     QCOMPARE(boxes.shown().size(), 1);
 
-    if (locker) {
-        QSqlQuery(*locker).exec(u"rollback"_s);
-        locker->close();
-        locker.reset();
-        QSqlDatabase::removeDatabase(lockName);
-    }
+    otherProgram.release();
     Clerk::press(Qt::Key_Home, Qt::ControlModifier);
     Clerk::press(Qt::Key_End, Qt::ControlModifier);
     QTest::qWait(50);

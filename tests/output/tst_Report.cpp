@@ -1,8 +1,8 @@
 #include "Clerk.h"
 #include "FileDigest.h"
+#include "HeldStore.h"
 #include "MessageBoxRecorder.h"
 #include "PdfText.h"
-#include "PlainSql.h"
 #include "QirvoError.h"
 #include "Query.h"
 #include "ReportComponent.h"
@@ -17,8 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -353,28 +351,13 @@ void TestReport::unreadablePageShowsItsCauseOnce()
     ReportPageView* view = preview.pageView();
     QTRY_COMPARE(view->pagesDrawn().first, 0);
 
-    const QString lockName = u"another program"_s;
-    std::optional<QSqlDatabase> locker;
-    if (m_db->onServer()) {
-        QVERIFY(RunPlainSql(*m_db, u"select pg_terminate_backend(pid) from pg_stat_activity where datname = "
-                                   u"current_database() and pid <> pg_backend_pid()"_s));
-    } else {
-        locker = QSqlDatabase::addDatabase(u"QSQLITE"_s, lockName);
-        locker->setDatabaseName(m_db->path());
-        QVERIFY(locker->open());
-        QVERIFY(QSqlQuery(*locker).exec(u"begin exclusive"_s));
-    }
+    HeldStore otherProgram(*m_db);
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     QTRY_COMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Error);
     QVERIFY2(boxes.texts().first().startsWith(u"这一页暂时无法读取"_s), qPrintable(boxes.texts().first()));
 
-    if (locker) {
-        QSqlQuery(*locker).exec(u"rollback"_s);
-        locker->close();
-        locker.reset();
-        QSqlDatabase::removeDatabase(lockName);
-    }
+    otherProgram.release();
     view->verticalScrollBar()->setValue(0);
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     QTRY_COMPARE(view->pagesDrawn().second, report.preparedPages().pageCount() - 1);
