@@ -48,10 +48,6 @@ Tjchengfrm::Tjchengfrm(QWidget* parent) : LoadingDialog(parent)
     dbNum1->setUnsigned(true);
     lblKind = new QLabel(this);
     lblKind->setObjectName(u"lblKind"_s);
-    QFont kindFont = lblKind->font();
-    kindFont.setPointSize(kindFont.pointSize() + 4);
-    kindFont.setBold(true);
-    lblKind->setFont(kindFont);
     edt2 = new QLineEdit(this);
     edt2->setObjectName(u"edt2"_s);
     btn2 = GlyphButton(u"确定"_s, u"btn2"_s, QStyle::SP_DialogApplyButton, this);
@@ -126,7 +122,8 @@ void Tjchengfrm::showKind()
     const QString kind = (EditMode == 1 ? u"修改"_s : u"添加"_s) + (punishment ? u"惩罚"_s : u"奖励"_s);
     setWindowTitle(kind);
     lblKind->setText(kind + (punishment ? u"（金额将从工资中扣除）"_s : u"（金额将加到工资中）"_s));
-    lblKind->setStyleSheet(punishment ? u"color: red;"_s : u"color: blue;"_s);
+    lblKind->setStyleSheet(
+        u"color: %1; font-size: 14pt; font-weight: bold;"_s.arg(punishment ? u"red"_s : u"blue"_s));
 }
 
 void Tjchengfrm::btnWorkersClick()
