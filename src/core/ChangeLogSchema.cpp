@@ -107,6 +107,16 @@ public:
                    column(u"new"_s, workerColumn));
     }
 
+    // An update worth a log line: something changed, and, from version 4 on, not only the worker's
+    // name following a rename in the roster (the roster's own line tells that).
+    QString loggedChange(const TableDefinition& table, bool renamesFollow) const
+    {
+        const QString workerColumn = workerColumnOf(table.name);
+        if (!renamesFollow || workerColumn.isEmpty())
+            return anyChanged(table);
+        return anyChanged(table) + u" and not "_s + renameFollows(table, workerColumn);
+    }
+
     QString insertLine(const LoggedTable& logged, const QString& action, const QString& key,
                        const QString& old, const QString& now) const
     {
@@ -131,6 +141,17 @@ QString logTime(bool server)
                   : u"strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"_s;
 }
 
+QString closedOverlaps(const QString& start, const QString& end)
+{
+    return u"exists (select 1 from ClosedPeriod where ClosedStart <= %1 and ClosedEnd >= %2)"_s.arg(end,
+                                                                                                    start);
+}
+
+QString closedCovers(const QString& day)
+{
+    return u"exists (select 1 from ClosedPeriod where %1 between ClosedStart and ClosedEnd)"_s.arg(day);
+}
+
 const QList<LoggedTable>& loggedTables()
 {
     static const QList<LoggedTable> tables{
@@ -141,22 +162,28 @@ const QList<LoggedTable>& loggedTables()
     return tables;
 }
 
+namespace {
+
+QString fileRefuse(const QString& marker)
+{
+    return u"begin select raise(abort, '%1'); end"_s.arg(marker);
+}
+
+} // namespace
+
 QStringList fileGuards()
 {
     QStringList statements;
-    const auto closed = [](const QString& date) {
-        return u"exists (select 1 from ClosedPeriod where %1 between ClosedStart and ClosedEnd)"_s.arg(date);
-    };
+    const QString refuse = fileRefuse(ClosedPeriodMarker);
     for (const GuardedTable& guarded : GuardedTables) {
-        const QString oldDate = u"old."_s + guarded.dateColumn;
-        const QString newDate = u"new."_s + guarded.dateColumn;
-        const QString refuse = u"begin select raise(abort, '%1'); end"_s.arg(ClosedPeriodMarker);
-        statements << u"create trigger %1ClosedInsert before insert on [%1] when %2 %3"_s.arg(
-                          guarded.table, closed(newDate), refuse)
+        const QString oldDay = closedCovers(u"old."_s + guarded.dateColumn);
+        const QString newDay = closedCovers(u"new."_s + guarded.dateColumn);
+        statements << u"create trigger %1ClosedInsert before insert on [%1] when %2 %3"_s.arg(guarded.table,
+                                                                                              newDay, refuse)
                    << u"create trigger %1ClosedUpdate before update on [%1] when %2 or %3 %4"_s.arg(
-                          guarded.table, closed(oldDate), closed(newDate), refuse)
-                   << u"create trigger %1ClosedDelete before delete on [%1] when %2 %3"_s.arg(
-                          guarded.table, closed(oldDate), refuse);
+                          guarded.table, oldDay, newDay, refuse)
+                   << u"create trigger %1ClosedDelete before delete on [%1] when %2 %3"_s.arg(guarded.table,
+                                                                                              oldDay, refuse);
     }
     return statements;
 }
@@ -166,9 +193,6 @@ QStringList serverGuards()
     QStringList statements;
     for (const GuardedTable& guarded : GuardedTables) {
         const QString table = guarded.table.toLower();
-        const QString date = guarded.dateColumn.toLower();
-        const QString closed =
-            u"exists (select 1 from closedperiod where %1.%2 between closedstart and closedend)"_s;
         statements << uR"(create function qirvo_closed_%1() returns trigger language plpgsql as $$
 begin
   if TG_OP <> 'INSERT' then
@@ -179,7 +203,8 @@ begin
     return new;
   end if;
   return old;
-end $$)"_s.arg(table, closed.arg(u"old"_s, date), ClosedPeriodMarker, closed.arg(u"new"_s, date))
+end $$)"_s.arg(table, closedCovers(u"old."_s + guarded.dateColumn), ClosedPeriodMarker,
+                      closedCovers(u"new."_s + guarded.dateColumn))
                    << u"create trigger qirvo_closed before insert or update or delete on %1 for each row "
                       u"execute function qirvo_closed_%2()"_s.arg(ServerTableName(guarded.table), table);
     }
@@ -194,10 +219,6 @@ QString serverLogFunction(const LoggedTable& logged, bool renamesFollow)
 {
     const Words words(true);
     const TableDefinition& table = TableNamed(logged.table);
-    const QString workerColumn = workerColumnOf(logged.table);
-    QString changed = words.anyChanged(table);
-    if (renamesFollow && !workerColumn.isEmpty())
-        changed += u" and not "_s + words.renameFollows(table, workerColumn);
     return uR"(create or replace function qirvo_log_%1() returns trigger language plpgsql as $$
 begin
   if coalesce(current_setting('qirvo.quiet', true), '') = '1' then return null; end if;
@@ -212,7 +233,7 @@ begin
 end $$)"_s.arg(logged.table.toLower(),
                words.insertLine(logged, u"新增"_s, words.column(u"new"_s, logged.keyColumn), u"''"_s,
                                 words.allFields(table, u"new"_s)),
-               changed,
+               words.loggedChange(table, renamesFollow),
                words.insertLine(logged, u"修改"_s, words.column(u"new"_s, logged.keyColumn),
                                 words.changedFields(table, u"old"_s), words.changedFields(table, u"new"_s)),
                words.insertLine(logged, u"删除"_s, words.column(u"old"_s, logged.keyColumn),
@@ -241,12 +262,6 @@ QStringList fileSession()
     const QString loud = u"(select Quiet from qirvo_session) = 0"_s;
     for (const LoggedTable& logged : loggedTables()) {
         const TableDefinition& table = TableNamed(logged.table);
-        const auto changedOf = [&](const TableDefinition& of) {
-            const QString workerColumn = workerColumnOf(of.name);
-            return workerColumn.isEmpty()
-                       ? words.anyChanged(of)
-                       : words.anyChanged(of) + u" and not "_s + words.renameFollows(of, workerColumn);
-        };
         const QString trigger =
             u"create temp trigger if not exists qirvo_log_%1_%2 after %2 on main.[%1] when %3 "
             u"begin %4; end"_s;
@@ -254,7 +269,7 @@ QStringList fileSession()
             << trigger.arg(logged.table, u"insert"_s, loud,
                            words.insertLine(logged, u"新增"_s, words.column(u"new"_s, logged.keyColumn),
                                             u"''"_s, words.allFields(table, u"new"_s)))
-            << trigger.arg(logged.table, u"update"_s, loud + u" and "_s + changedOf(table),
+            << trigger.arg(logged.table, u"update"_s, loud + u" and "_s + words.loggedChange(table, true),
                            words.insertLine(logged, u"修改"_s, words.column(u"new"_s, logged.keyColumn),
                                             words.changedFields(table, u"old"_s),
                                             words.changedFields(table, u"new"_s)))
@@ -275,14 +290,13 @@ QStringList paidCopiesOfEarlierClosings(const QString& closedPeriod, const QStri
     QStringList columns;
     for (const QString& column : PaidPayrollCopiedColumns())
         columns << u"p."_s + column;
-    return {
-        u"insert into %1 (PaidStart, PaidEnd, %2) select c.ClosedStart, c.ClosedEnd, %3 from %4 as c "
-        u"join %5 as p on p.PayforEnable = 1 and p.payforStartDate = c.ClosedStart and "
-        u"p.payforEndDate = c.ClosedEnd order by p.PayforIndex"_s.arg(
-            paidPayroll, PaidPayrollCopiedColumns().join(u", "_s), columns.join(u", "_s), closedPeriod,
-            payfor),
-        u"update %1 set PayforEnable = 0 where PayforEnable = 1 and exists (select 1 from %2 where "
-        u"ClosedStart <= %1.payforEndDate and ClosedEnd >= %1.payforStartDate)"_s.arg(payfor, closedPeriod)};
+    return {u"insert into %1 (PaidStart, PaidEnd, %2) select c.ClosedStart, c.ClosedEnd, %3 from %4 as c "
+            u"join %5 as p on p.PayforEnable = 1 and p.payforStartDate = c.ClosedStart and "
+            u"p.payforEndDate = c.ClosedEnd order by p.PayforIndex"_s.arg(
+                paidPayroll, PaidPayrollCopiedColumns().join(u", "_s), columns.join(u", "_s), closedPeriod,
+                payfor),
+            u"update %1 set PayforEnable = 0 where PayforEnable = 1 and %2"_s.arg(
+                payfor, closedOverlaps(payfor + u".payforStartDate"_s, payfor + u".payforEndDate"_s))};
 }
 
 // Earlier versions held a new work type in the database while its editor was open, coded "mark"
@@ -293,17 +307,6 @@ QStringList strayPlaceholdersGone(const QString& counter, const QString& price)
     return {u"delete from %1 where PriceCounter in (select CounterIndex from %2 where %3)"_s.arg(
                 price, counter, stray),
             u"delete from %1 where %2"_s.arg(counter, stray)};
-}
-
-QString fileOverlapsClosed(const QString& start, const QString& end)
-{
-    return u"exists (select 1 from ClosedPeriod where ClosedStart <= %1 and ClosedEnd >= %2)"_s.arg(end,
-                                                                                                    start);
-}
-
-QString fileRefuse(const QString& marker)
-{
-    return u"begin select raise(abort, '%1'); end"_s.arg(marker);
 }
 
 } // namespace
@@ -322,8 +325,8 @@ QStringList fileVersion4()
                << u"update qirvo_session set Quiet = 0"_s;
 
     const QString refuseClosed = fileRefuse(ClosedPeriodMarker);
-    const QString oldRange = fileOverlapsClosed(u"old.payforStartDate"_s, u"old.payforEndDate"_s);
-    const QString newRange = fileOverlapsClosed(u"new.payforStartDate"_s, u"new.payforEndDate"_s);
+    const QString oldRange = closedOverlaps(u"old.payforStartDate"_s, u"old.payforEndDate"_s);
+    const QString newRange = closedOverlaps(u"new.payforStartDate"_s, u"new.payforEndDate"_s);
     statements << u"create trigger PayforClosedInsert before insert on Payfor when %1 %2"_s.arg(newRange,
                                                                                                 refuseClosed)
                << u"create trigger PayforClosedUpdate before update on Payfor when %1 or %2 %3"_s.arg(
@@ -333,20 +336,17 @@ QStringList fileVersion4()
     // A paid payroll is written once, by its closing, before the period itself; it goes only with
     // its reopening, after the period.
     statements << u"create trigger PaidPayrollInsert before insert on PaidPayroll when %1 %2"_s.arg(
-                      fileOverlapsClosed(u"new.PaidStart"_s, u"new.PaidEnd"_s), refuseClosed)
+                      closedOverlaps(u"new.PaidStart"_s, u"new.PaidEnd"_s), refuseClosed)
                << u"create trigger PaidPayrollUpdate before update on PaidPayroll %1"_s.arg(refuseClosed)
                << u"create trigger PaidPayrollDelete before delete on PaidPayroll when %1 %2"_s.arg(
-                      fileOverlapsClosed(u"old.PaidStart"_s, u"old.PaidEnd"_s), refuseClosed);
+                      closedOverlaps(u"old.PaidStart"_s, u"old.PaidEnd"_s), refuseClosed);
 
     // Entries and rewards inside a closed period still follow their worker's new name.
     for (const GuardedTable& guarded : GuardedTables) {
-        const auto closed = [&](const QString& row) {
-            return u"exists (select 1 from ClosedPeriod where %1.%2 between ClosedStart and ClosedEnd)"_s.arg(
-                row, guarded.dateColumn);
-        };
         statements << u"drop trigger %1ClosedUpdate"_s.arg(guarded.table)
                    << u"create trigger %1ClosedUpdate before update on [%1] when (%2 or %3) and not %4 %5"_s
-                          .arg(guarded.table, closed(u"old"_s), closed(u"new"_s),
+                          .arg(guarded.table, closedCovers(u"old."_s + guarded.dateColumn),
+                               closedCovers(u"new."_s + guarded.dateColumn),
                                words.renameFollows(TableNamed(guarded.table), workerColumnOf(guarded.table)),
                                refuseClosed);
     }
@@ -360,11 +360,11 @@ QStringList fileVersion4()
                   u"update jcheng set jchengUser = new.UserName where jchengUser = old.UserName; "
                   u"update Payfor set payforUser = new.UserName where payforUser = old.UserName and "
                   u"PayforEnable = 1 and not %1; end"_s.arg(
-                      fileOverlapsClosed(u"Payfor.payforStartDate"_s, u"Payfor.payforEndDate"_s));
+                      closedOverlaps(u"Payfor.payforStartDate"_s, u"Payfor.payforEndDate"_s));
     // Work no closed period paid would be paid to nobody once its worker is gone.
     const auto unpaid = [](const QString& table, const QString& worker, const QString& date) {
-        return u"exists (select 1 from %1 as w where w.%2 = old.UserName and not exists (select 1 from "
-               u"ClosedPeriod where w.%3 between ClosedStart and ClosedEnd))"_s.arg(table, worker, date);
+        return u"exists (select 1 from %1 as w where w.%2 = old.UserName and not %3)"_s.arg(
+            table, worker, closedCovers(u"w."_s + date));
     };
     statements
         << u"create trigger UserDeleteKeepsWork before delete on [User] when not exists (select 1 "
@@ -378,12 +378,6 @@ QStringList fileVersion4()
 }
 
 namespace {
-
-QString serverOverlapsClosed(const QString& start, const QString& end)
-{
-    return u"exists (select 1 from closedperiod where closedstart <= %1 and closedend >= %2)"_s.arg(end,
-                                                                                                    start);
-}
 
 QString serverFunction(const QString& name, const QString& body)
 {
@@ -410,9 +404,8 @@ QStringList serverVersion4()
                           uR"(  if TG_OP <> 'INSERT' and %1 then %3 end if;
   if TG_OP = 'DELETE' then return old; end if;
   if %2 then %3 end if;
-  return new;)"_s.arg(serverOverlapsClosed(u"old.payforstartdate"_s, u"old.payforenddate"_s),
-                          serverOverlapsClosed(u"new.payforstartdate"_s, u"new.payforenddate"_s),
-                          refuseClosed))
+  return new;)"_s.arg(closedOverlaps(u"old.payforstartdate"_s, u"old.payforenddate"_s),
+                          closedOverlaps(u"new.payforstartdate"_s, u"new.payforenddate"_s), refuseClosed))
         << u"create trigger qirvo_closed before insert or update or delete on \"payfor\" for each row "
            u"execute function qirvo_closed_payfor()"_s
         << serverFunction(u"qirvo_frozen_paidpayroll"_s,
@@ -422,22 +415,20 @@ QStringList serverVersion4()
     return new;
   end if;
   if %1 then %3 end if;
-  return old;)"_s.arg(serverOverlapsClosed(u"old.paidstart"_s, u"old.paidend"_s),
-                          serverOverlapsClosed(u"new.paidstart"_s, u"new.paidend"_s), refuseClosed))
+  return old;)"_s.arg(closedOverlaps(u"old.paidstart"_s, u"old.paidend"_s),
+                          closedOverlaps(u"new.paidstart"_s, u"new.paidend"_s), refuseClosed))
         << u"create trigger qirvo_frozen before insert or update or delete on \"paidpayroll\" for each row "
            u"execute function qirvo_frozen_paidpayroll()"_s;
 
     for (const GuardedTable& guarded : GuardedTables) {
-        const QString date = guarded.dateColumn.toLower();
-        const QString closed =
-            u"exists (select 1 from closedperiod where %1.%2 between closedstart and closedend)"_s;
         statements << serverFunction(
             u"qirvo_closed_"_s + guarded.table.toLower(),
             uR"(  if TG_OP = 'UPDATE' and %4 then return new; end if;
   if TG_OP <> 'INSERT' and %1 then %3 end if;
   if TG_OP = 'DELETE' then return old; end if;
   if %2 then %3 end if;
-  return new;)"_s.arg(closed.arg(u"old"_s, date), closed.arg(u"new"_s, date), refuseClosed,
+  return new;)"_s.arg(closedCovers(u"old."_s + guarded.dateColumn),
+                      closedCovers(u"new."_s + guarded.dateColumn), refuseClosed,
                       words.renameFollows(TableNamed(guarded.table), workerColumnOf(guarded.table))));
     }
     for (const LoggedTable& logged : loggedTables())
@@ -453,19 +444,18 @@ QStringList serverVersion4()
     update "payfor" set payforuser = new.username where payforuser = old.username and payforenable = 1
       and not %1;
   end if;
-  return null;)"_s.arg(serverOverlapsClosed(u"payfor.payforstartdate"_s, u"payfor.payforenddate"_s)))
+  return null;)"_s.arg(closedOverlaps(u"payfor.payforstartdate"_s, u"payfor.payforenddate"_s)))
         << u"create trigger qirvo_user_renamed after update of username on \"user\" for each row "
            u"execute function qirvo_user_renamed()"_s
         << serverFunction(u"qirvo_user_deleted"_s,
                           uR"(  if not exists (select 1 from "user" where username = old.username
                   and qirvo_rowid <> old.qirvo_rowid)
-     and (exists (select 1 from "recordtable" as w where w.recorduser = old.username and not exists
-                    (select 1 from closedperiod where w.recordrecorddate between closedstart and closedend))
-          or exists (select 1 from "jcheng" as w where w.jchenguser = old.username and not exists
-                    (select 1 from closedperiod where w.jchengdate between closedstart and closedend))) then
+     and (exists (select 1 from "recordtable" as w where w.recorduser = old.username and not %2)
+          or exists (select 1 from "jcheng" as w where w.jchenguser = old.username and not %3)) then
     %1
   end if;
-  return old;)"_s.arg(raise.arg(WorkerHasWorkMarker)))
+  return old;)"_s.arg(raise.arg(WorkerHasWorkMarker), closedCovers(u"w.recordrecorddate"_s),
+                          closedCovers(u"w.jchengdate"_s)))
         << u"create trigger qirvo_user_deleted before delete on \"user\" for each row "
            u"execute function qirvo_user_deleted()"_s
         << serverFunction(

@@ -35,6 +35,11 @@ QString logTime(bool server);
 QStringList fileGuards();
 QStringList serverGuards();
 QStringList serverLogTriggers();
+// "A closed period overlaps the range" and "a closed period covers the day", of expressions of
+// the statement around it, in words both stores read (unquoted names fold to the server's).
+QString closedOverlaps(const QString& start, const QString& end);
+QString closedCovers(const QString& day);
+
 // Version 4: payroll rows and their paid copies held by the closing too, entries that follow a
 // worker's new name, and no worker or work type deleted from under its work.
 QStringList fileVersion4();

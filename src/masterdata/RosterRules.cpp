@@ -1,5 +1,6 @@
 #include "RosterRules.h"
 
+#include "ChangeLogSchema.h"
 #include "Query.h"
 #include "ShareDM.h"
 #include "ShareDMUnit.h"
@@ -27,9 +28,6 @@ int count(const QString& sql, const QString& name)
     return rows.value(0, 0).toInt();
 }
 
-const QString NotClosed =
-    u" and not exists (select 1 from ClosedPeriod where %1 between ClosedStart and ClosedEnd)"_s;
-
 } // namespace
 
 WorkerRows RosterRules::rowsOf(const QString& name)
@@ -41,8 +39,12 @@ WorkerRows RosterRules::rowsOf(const QString& name)
 
 WorkerRows RosterRules::unpaidWorkOf(const QString& name)
 {
+    using ChangeLogSchema::closedCovers;
     return {
-        count(u"select count(*) from RecordTable where RecordUser=?"_s + NotClosed.arg(u"RecordRecordDate"_s),
+        count(u"select count(*) from RecordTable where RecordUser=? and not "_s +
+                  closedCovers(u"RecordRecordDate"_s),
               name),
-        count(u"select count(*) from jcheng where jchengUser=?"_s + NotClosed.arg(u"jchengDate"_s), name), 0};
+        count(u"select count(*) from jcheng where jchengUser=? and not "_s + closedCovers(u"jchengDate"_s),
+              name),
+        0};
 }

@@ -1,6 +1,7 @@
 #include "PayrollGenerator.h"
 
 #include "ChangeLog.h"
+#include "ChangeLogSchema.h"
 #include "ClosedPeriods.h"
 #include "DatabaseErrors.h"
 #include "QirvoError.h"
@@ -21,8 +22,8 @@ namespace {
 const QString VersionName = u"工资表版本"_s;
 
 // A stored row of a range a closed period covers stays as it is: no generation takes it over.
-const QString FrozenRow = u"exists (select 1 from ClosedPeriod where ClosedStart <= Payfor.payforEndDate and "
-                          u"ClosedEnd >= Payfor.payforStartDate)"_s;
+const QString FrozenRow =
+    ChangeLogSchema::closedOverlaps(u"Payfor.payforStartDate"_s, u"Payfor.payforEndDate"_s);
 
 // The names travel as one JSON array, so that a payroll of thousands of workers stays one bound
 // value and a name with a quote is data like any other.
