@@ -8,7 +8,7 @@ const QList<TableDefinition>& QirvoTables()
 {
     using K = ColumnKind;
     // A payroll row's own columns, kept alike in its paid copy.
-    const QList<ColumnDefinition> payrollColumns{
+    static const QList<ColumnDefinition> payrollColumns{
         {u"payforUser"_s, K::Name},    {u"payforStartDate"_s, K::Date}, {u"payforEndDate"_s, K::Date},
         {u"payforBase"_s, K::Number},  {u"payforjli"_s, K::Number},     {u"payforcfa"_s, K::Number},
         {u"payforjjian"_s, K::Number}, {u"payforSum"_s, K::Number}};
