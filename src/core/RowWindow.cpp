@@ -1,7 +1,6 @@
 #include "RowWindow.h"
 
 #include "Connection.h"
-
 #include "DatabaseErrors.h"
 #include "QirvoError.h"
 #include "SqlFunctions.h"

@@ -73,11 +73,6 @@ std::optional<WorkTypeMatch> EntryStore::workTypeOfWorker(const QString& user)
                          {user});
 }
 
-bool EntryStore::isOnRoster(const QString& user)
-{
-    return LookupFieldValue(u"[User]"_s, u"UserName"_s, Condition(u"UserName=?"_s, {user})).isValid();
-}
-
 bool EntryStore::hasEntryOn(const QString& user, const QDate& date)
 {
     return LookupFieldValue(u"RecordTable"_s, u"RecordUser"_s,

@@ -41,8 +41,6 @@ public:
     static std::optional<WorkTypeMatch> workTypeByName(const QString& name);
     static std::optional<WorkTypeMatch> workTypeOfWorker(const QString& user);
 
-    // Whether a worker of that name is on the roster, letter case aside: only they are paid.
-    static bool isOnRoster(const QString& user);
     static bool hasEntryOn(const QString& user, const QDate& date);
 
     // The entry joined with its work type, for the form and for the bill (left in ADOQueryTemp1).

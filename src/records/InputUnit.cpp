@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "NumberEdit.h"
 #include "ReportComponent.h"
+#include "RosterRules.h"
 #include "ShareDM.h"
 #include "ShareDMUnit.h"
 
@@ -237,7 +238,7 @@ void TInputfrm::btn2Click()
         cbxWorkSerial->setFocus();
         return;
     }
-    if (!EntryStore::isOnRoster(cbxName->currentText()) &&
+    if (!RosterRules::nameTaken(cbxName->currentText()) &&
         !MessageBox::askYesCancel(
             this, u"员工“%1”不在员工名册中。\n在员工管理中录入这名员工之前，"
                   u"这条记录不会计入任何工资表。确定要保存吗？"_s.arg(cbxName->currentText()))) {
