@@ -133,13 +133,6 @@ DataGrid* grid(DataGrid::Kind kind, Query& query, const QList<GridColumn>& colum
     return result;
 }
 
-GridColumn typedColumn(const QString& field, const QString& title, int width, GridColumn::Value value)
-{
-    GridColumn result = ListColumn(field, title, width);
-    result.value = value;
-    return result;
-}
-
 constexpr auto Sum = GridColumn::Footer::Sum;
 constexpr auto Count = GridColumn::Footer::Count;
 
@@ -291,12 +284,12 @@ QWidget* TQirvofrm::buildRosterTab()
     DBGridEh4 =
         grid(DataGrid::Kind::Edit, *ADOQueryUser,
              {ListColumn(u"UserName"_s, u"姓名"_s, 100),
-              typedColumn(u"UserAge"_s, u"年龄"_s, 40, GridColumn::Value::Number),
+              TypedColumn(u"UserAge"_s, u"年龄"_s, 40, GridColumn::Value::Number),
               ListColumn(u"UserSex"_s, u"性别"_s, 40), ListColumn(u"UserPhone"_s, u"联系电话"_s, 80),
-              typedColumn(u"UserWorkDate"_s, u"入厂时间"_s, 80, GridColumn::Value::Date),
+              TypedColumn(u"UserWorkDate"_s, u"入厂时间"_s, 80, GridColumn::Value::Date),
               ListColumn(u"UserCounterName"_s, u"工种"_s, 60), ListColumn(u"UserCardID"_s, u"身份证"_s, 130),
               ListColumn(u"UserAddress"_s, u"联系地址"_s, 200),
-              typedColumn(u"UserBase"_s, u"基本工资"_s, 60, GridColumn::Value::Number)},
+              TypedColumn(u"UserBase"_s, u"基本工资"_s, 60, GridColumn::Value::Number)},
              u"DBGridEh4"_s, tab1);
     DBGridEh4->setPickList(2, {u"男"_s, u"女"_s});
     pnl7 = named(new QFrame(tab1), u"pnl7"_s);

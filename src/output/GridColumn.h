@@ -40,3 +40,11 @@ inline GridColumn ListColumn(const QString& field, const QString& title, int wid
     column.footerColour = colour;
     return column;
 }
+
+// A list column of numbers or days, read and typed as such.
+inline GridColumn TypedColumn(const QString& field, const QString& title, int width, GridColumn::Value value)
+{
+    GridColumn column = ListColumn(field, title, width);
+    column.value = value;
+    return column;
+}

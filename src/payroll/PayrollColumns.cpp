@@ -5,14 +5,10 @@ using namespace Qt::StringLiterals;
 QList<GridColumn> PayrollColumns()
 {
     constexpr auto Sum = GridColumn::Footer::Sum;
-    const auto day = [](const QString& field, const QString& title) {
-        GridColumn column = ListColumn(field, title, 100);
-        column.value = GridColumn::Value::Date;
-        return column;
-    };
+    constexpr auto Day = GridColumn::Value::Date;
     return {ListColumn(u"payforUser"_s, u"员工姓名"_s, 100),
-            day(u"payforStartDate"_s, u"开始日期"_s),
-            day(u"payforEndDate"_s, u"结束日期"_s),
+            TypedColumn(u"payforStartDate"_s, u"开始日期"_s, 100, Day),
+            TypedColumn(u"payforEndDate"_s, u"结束日期"_s, 100, Day),
             ListColumn(u"payforBase"_s, u"基本工资"_s, 80, Sum, Qt::red),
             ListColumn(u"payforjli"_s, u"奖励"_s, 80, Sum, Qt::blue),
             ListColumn(u"payforcfa"_s, u"惩罚"_s, 80, Sum, FooterLime),
