@@ -29,6 +29,12 @@ QSqlQuery run(const QString& sql, const QVariantList& params = {})
     return statement;
 }
 
+// A stored day, ISO text on the file or a date on the server; no day for an empty value.
+QDate dayOf(const QVariant& value)
+{
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
 QList<ClosedPeriod> periods(const QString& where, const QVariantList& params)
 {
     QSqlQuery rows = run(u"select ClosedIndex, ClosedStart, ClosedEnd, ClosedAccount, ClosedTime from "
@@ -37,9 +43,7 @@ QList<ClosedPeriod> periods(const QString& where, const QVariantList& params)
                          params);
     QList<ClosedPeriod> found;
     while (rows.next())
-        found << ClosedPeriod{rows.value(0).toInt(),
-                              QDate::fromString(rows.value(1).toString().left(10), Qt::ISODate),
-                              QDate::fromString(rows.value(2).toString().left(10), Qt::ISODate),
+        found << ClosedPeriod{rows.value(0).toInt(), dayOf(rows.value(1)), dayOf(rows.value(2)),
                               rows.value(3).toString(), rows.value(4).toString()};
     return found;
 }
@@ -72,9 +76,7 @@ std::optional<ClosedPeriod> ClosedPeriods::overlapping(const QDate& start, const
 void ClosedPeriods::refuseChangeOfRow(const QString& table, const QString& dateColumn,
                                       const QString& keyColumn, int key)
 {
-    refuseChangeOn(QDate::fromString(
-        VariantToText(LookupFieldValue(table, dateColumn, Condition(keyColumn + u"=?"_s, {key}))).left(10),
-        Qt::ISODate));
+    refuseChangeOn(dayOf(LookupFieldValue(table, dateColumn, Condition(keyColumn + u"=?"_s, {key}))));
 }
 
 void ClosedPeriods::refuseChangeOn(const QDate& day)
@@ -100,8 +102,8 @@ void ClosedPeriods::refuseChangeOfPayrollRow(int index)
     QSqlQuery row = run(u"select payforStartDate, payforEndDate from Payfor where PayforIndex=?"_s, {index});
     if (!row.next())
         return;
-    const QDate start = QDate::fromString(row.value(0).toString().left(10), Qt::ISODate);
-    const QDate end = QDate::fromString(row.value(1).toString().left(10), Qt::ISODate);
+    const QDate start = dayOf(row.value(0));
+    const QDate end = dayOf(row.value(1));
     if (!start.isValid() || !end.isValid())
         return;
     if (const std::optional<ClosedPeriod> closed = overlapping(start, end))

@@ -22,6 +22,15 @@ int deleteWorkType(int index)
     return ExecOrThrow(temp(), u"delete from [Counter] where CounterIndex=?"_s, {index}, u"删除工种失败"_s);
 }
 
+void writeFields(Query& counter, const WorkTypeFields& fields)
+{
+    counter.setValue(u"CounterSerial"_s, fields.serial);
+    counter.setValue(u"CounterName"_s, fields.name);
+    counter.setValue(u"CounterUnit"_s, fields.unit);
+    counter.setValue(u"CounterRemark"_s, fields.remark);
+    PostOrCancel(counter);
+}
+
 } // namespace
 
 WorkTypeFields WorkTypeStore::load(int index, ShownRow* shown)
@@ -47,11 +56,7 @@ int WorkTypeStore::add(const WorkTypeFields& fields, Query& prices)
     Transaction transaction(ShareDM->ADOConnection1);
     Query& counter = temp();
     AppendRow(counter, u"[Counter]"_s);
-    counter.setValue(u"CounterSerial"_s, fields.serial);
-    counter.setValue(u"CounterName"_s, fields.name);
-    counter.setValue(u"CounterUnit"_s, fields.unit);
-    counter.setValue(u"CounterRemark"_s, fields.remark);
-    PostOrCancel(counter);
+    writeFields(counter, fields);
     const int index = counter.value(u"CounterIndex"_s).toInt();
     // The prices were typed before the work type had a key; they take it now, still unwritten.
     for (int row = 0; row < prices.recordCount(); ++row) {
@@ -73,11 +78,7 @@ void WorkTypeStore::save(int index, const ShownRow& shown, const WorkTypeFields&
     Query& counter = temp();
     EditRowAsShown(counter, u"select * from [Counter] where CounterIndex=?"_s, {index}, shown,
                    u"该工种已不存在，可能已被删除。"_s);
-    counter.setValue(u"CounterSerial"_s, fields.serial);
-    counter.setValue(u"CounterName"_s, fields.name);
-    counter.setValue(u"CounterUnit"_s, fields.unit);
-    counter.setValue(u"CounterRemark"_s, fields.remark);
-    PostOrCancel(counter);
+    writeFields(counter, fields);
     transaction.commit();
     prices.commitUpdates();
 }

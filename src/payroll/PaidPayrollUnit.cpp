@@ -69,23 +69,19 @@ void TPaidPayrollfrm::FormShow()
 {
     const QSignalBlocker quiet(cbxPeriod);
     cbxPeriod->clear();
-    m_periodStarts.clear();
-    for (const ClosedPeriod& period : ClosedPeriods::all()) {
-        cbxPeriod->addItem(period.shown());
-        m_periodStarts << period.start;
-    }
-    cbxPeriod->setCurrentIndex(m_periodStarts.isEmpty() ? -1 : 0);
+    for (const ClosedPeriod& period : ClosedPeriods::all())
+        cbxPeriod->addItem(period.shown(), period.start);
+    cbxPeriod->setCurrentIndex(cbxPeriod->count() > 0 ? 0 : -1);
     cbxPeriodChange();
 }
 
 void TPaidPayrollfrm::cbxPeriodChange()
 {
-    const int chosen = cbxPeriod->currentIndex();
-    if (chosen < 0) {
+    if (cbxPeriod->currentIndex() < 0) {
         ADOQueryPaid->close();
         return;
     }
-    OpenQuery(*ADOQueryPaid, ClosedPeriods::paidPayrollSql(), {m_periodStarts.at(chosen)});
+    OpenQuery(*ADOQueryPaid, ClosedPeriods::paidPayrollSql(), {cbxPeriod->currentData().toDate()});
 }
 
 void TPaidPayrollfrm::btnPrintClick()

@@ -2,9 +2,6 @@
 
 #include "LoadingDialog.h"
 
-#include <QDate>
-#include <QList>
-
 class DataGrid;
 class Query;
 class QComboBox;
@@ -34,8 +31,4 @@ public:
     void btnPrintClick();
     void btnPayslipsClick();
     void btnExportClick();
-
-private:
-    // The start of each listed period, in the order of cbxPeriod.
-    QList<QDate> m_periodStarts;
 };
