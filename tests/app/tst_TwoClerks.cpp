@@ -63,84 +63,67 @@ void TestTwoClerks::cleanup()
     m_db.reset();
 }
 
+namespace {
+
+using Opener = std::function<std::unique_ptr<QDialog>()>;
+
+// The editor opened on the stored row 1, as its list's double click opens it.
+template <typename Editor> Opener editorOfRowOne()
+{
+    return [] {
+        auto editor = std::make_unique<Editor>();
+        editor->EditMode = 1;
+        editor->EditIndex = 1;
+        return std::unique_ptr<QDialog>(std::move(editor));
+    };
+}
+
+} // namespace
+
 void TestTwoClerks::secondSaveOfAChangedRowIsRefused_data()
 {
-    // Opens the row in its editor, and after the other clerk's save types a change and saves.
-    using Editor = std::function<std::unique_ptr<QDialog>(TestTwoClerks*)>;
-    using Save = std::function<void(QDialog*)>;
-    QTest::addColumn<Editor>("open");
+    // After the other clerk's save, this one retypes a box and presses 确定.
+    QTest::addColumn<Opener>("open");
     QTest::addColumn<QString>("otherSave");
-    QTest::addColumn<Save>("save");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ok");
     QTest::addColumn<QString>("kept");
 
-    QTest::newRow("entry") << Editor([](TestTwoClerks*) -> std::unique_ptr<QDialog> {
-        auto form = std::make_unique<TInputfrm>();
-        form->EditMode = 1;
-        form->EditIndex = 1;
-        return form;
-    }) << u"update RecordTable set RecordRemark='返工' where RecordIndex=1"_s
-                           << Save([](QDialog* dialog) {
-                                  auto* form = static_cast<TInputfrm*>(dialog);
-                                  Clerk::click(form->edtNumber);
-                                  Clerk::press(Qt::Key_A, Qt::ControlModifier);
-                                  Clerk::type(u"12"_s);
-                                  Clerk::click(form->btn2);
-                              })
+    QTest::newRow("entry") << editorOfRowOne<TInputfrm>()
+                           << u"update RecordTable set RecordRemark='返工' where RecordIndex=1"_s
+                           << u"edtNumber"_s << u"12"_s << u"btn2"_s
                            << u"select RecordRemark || '|' || RecordNumber from RecordTable"_s;
-    QTest::newRow("reward") << Editor([](TestTwoClerks*) -> std::unique_ptr<QDialog> {
-        auto form = std::make_unique<Tjchengfrm>();
-        form->EditMode = 1;
-        form->EditIndex = 1;
-        return form;
-    }) << u"update jcheng set jchengSum=141 where jchengIndex=1"_s
-                            << Save([](QDialog* dialog) {
-                                   auto* form = static_cast<Tjchengfrm*>(dialog);
-                                   Clerk::click(form->edt2);
-                                   Clerk::type(u"ok"_s);
-                                   Clerk::click(form->btn2);
-                               })
+    QTest::newRow("reward") << editorOfRowOne<Tjchengfrm>()
+                            << u"update jcheng set jchengSum=141 where jchengIndex=1"_s << u"edt2"_s
+                            << u"ok"_s << u"btn2"_s
                             << u"select jchengSum || '|' || coalesce(jchengRemark, '') from jcheng"_s;
-    QTest::newRow("payroll row") << Editor([](TestTwoClerks*) -> std::unique_ptr<QDialog> {
-        auto form = std::make_unique<TUserGjEditorfrm>();
-        form->EditIndex = 1;
-        return form;
-    }) << u"update Payfor set payforjli=7, payforSum=1012 where PayforIndex=1"_s
-                                 << Save([](QDialog* dialog) {
-                                        auto* form = static_cast<TUserGjEditorfrm*>(dialog);
-                                        Clerk::click(form->dbNum3);
-                                        Clerk::press(Qt::Key_A, Qt::ControlModifier);
-                                        Clerk::type(u"5"_s);
-                                        Clerk::click(form->btn1);
-                                    })
+    QTest::newRow("payroll row") << editorOfRowOne<TUserGjEditorfrm>()
+                                 << u"update Payfor set payforjli=7, payforSum=1012 where PayforIndex=1"_s
+                                 << u"dbNum3"_s << u"5"_s << u"btn1"_s
                                  << u"select payforjli || '|' || payforcfa || '|' || payforSum from Payfor"_s;
     QTest::newRow("work type")
-        << Editor([](TestTwoClerks*) -> std::unique_ptr<QDialog> {
-               auto form = std::make_unique<TgZhongfrm>();
-               form->EditMode = 1;
-               form->EditIndex = 1;
-               return form;
-           })
-        << u"update [Counter] set CounterRemark='夜班' where CounterIndex=1"_s << Save([](QDialog* dialog) {
-               auto* form = static_cast<TgZhongfrm*>(dialog);
-               Clerk::click(form->cbx2);
-               Clerk::press(Qt::Key_A, Qt::ControlModifier);
-               Clerk::type(u"box"_s);
-               Clerk::click(form->btn2);
-           })
+        << editorOfRowOne<TgZhongfrm>() << u"update [Counter] set CounterRemark='夜班' where CounterIndex=1"_s
+        << u"cbx2"_s << u"box"_s << u"btn2"_s
         << u"select coalesce(CounterRemark, '') || '|' || CounterUnit from [Counter]"_s;
 }
 
 void TestTwoClerks::secondSaveOfAChangedRowIsRefused()
 {
-    QFETCH(std::function<std::unique_ptr<QDialog>(TestTwoClerks*)>, open);
+    QFETCH(Opener, open);
     QFETCH(QString, otherSave);
-    QFETCH(std::function<void(QDialog*)>, save);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, ok);
     QFETCH(QString, kept);
-    const std::unique_ptr<QDialog> editor = open(this);
+    const std::unique_ptr<QDialog> editor = open();
     QVERIFY(Clerk::showActive(editor.get()));
     m_db->exec(otherSave);
     const QString theirs = m_db->scalar(kept).toString();
-    save(editor.get());
+    Clerk::click(editor->findChild<QWidget*>(box));
+    Clerk::press(Qt::Key_A, Qt::ControlModifier);
+    Clerk::type(typed);
+    Clerk::click(editor->findChild<QPushButton*>(ok));
     QCOMPARE(m_boxes->shown().size(), 1);
     QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::Error);
     QCOMPARE(m_boxes->texts().first(), Query::ChangedMeanwhile);

@@ -61,6 +61,8 @@ private:
     std::unique_ptr<Query> query(const QString& sql);
     // The roster with 120 more workers, long enough for several pages.
     std::unique_ptr<Query> longRoster();
+    // 300 more entries of one day (W000 to W299), listed a page of 16 rows at a time.
+    std::unique_ptr<Query> windowedEntries();
     static QString pageTexts(const ReportLayout& pages);
 
     std::unique_ptr<TestDatabase> m_db;
@@ -92,6 +94,22 @@ void TestReport::cleanup()
     ReportComponent::setPreviewHandler({});
     m_queries.clear();
     m_db.reset();
+}
+
+std::unique_ptr<Query> TestReport::windowedEntries()
+{
+    for (int i = 0; i < 300; ++i)
+        m_db->exec(
+            u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordPrice, RecordNumber, "
+            u"RecordSum, RecordRecordDate) values (?, '张三', 1, 0.5, 2, 1, '2026-12-12')"_s,
+            {u"W%1"_s.arg(i, 3, 10, QChar(u'0'))});
+    auto entries = std::make_unique<Query>(m_db->shareDM().ADOConnection1);
+    entries->setWindowed(u"RecordIndex"_s, 16);
+    // The amounts' total comes from the database, the pieces' from walking the rows.
+    entries->setTotalledFields({u"RecordSum"_s});
+    entries->setSql(EntriesSql);
+    entries->open();
+    return entries;
 }
 
 std::unique_ptr<Query> TestReport::longRoster()
@@ -290,18 +308,8 @@ void TestReport::stripsStayWholeOnTheirPages()
 // A list read a page of rows at a time prints every row of the result and its totals.
 void TestReport::windowedListPrintsEveryRow()
 {
-    for (int i = 0; i < 300; ++i)
-        m_db->exec(
-            u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordPrice, RecordNumber, "
-            u"RecordSum, RecordRecordDate) values (?, '张三', 1, 0.5, 2, 1, '2026-12-12')"_s,
-            {u"W%1"_s.arg(i, 3, 10, QChar(u'0'))});
-    Query entries(m_db->shareDM().ADOConnection1);
-    entries.setWindowed(u"RecordIndex"_s, 16);
-    // The amounts' total comes from the database, the pieces' from walking the rows.
-    entries.setTotalledFields({u"RecordSum"_s});
-    entries.setSql(EntriesSql);
-    entries.open();
-    ReportComponent report(entries, u"frDBDataSet1"_s);
+    const auto entries = windowedEntries();
+    ReportComponent report(*entries, u"frDBDataSet1"_s);
     QVERIFY(report.LoadFromFile(TemplateFolder + u"/Report.frf"_s));
     QVERIFY(report.PrepareReport(nullptr));
     const QString text = pageTexts(report.preparedPages());
@@ -333,16 +341,8 @@ void TestReport::previewDrawsOnlyThePagesInView()
 // the preview to pages whose rows are not read yet.
 void TestReport::unreadablePageShowsItsCauseOnce()
 {
-    for (int i = 0; i < 300; ++i)
-        m_db->exec(
-            u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordSum, RecordRecordDate) "
-            u"values (?, '张三', 1, 1, '2026-12-12')"_s,
-            {u"W%1"_s.arg(i)});
-    Query entries(m_db->shareDM().ADOConnection1);
-    entries.setWindowed(u"RecordIndex"_s, 16);
-    entries.setSql(EntriesSql);
-    entries.open();
-    ReportComponent report(entries, u"frDBDataSet1"_s);
+    const auto entries = windowedEntries();
+    ReportComponent report(*entries, u"frDBDataSet1"_s);
     QVERIFY(report.LoadFromFile(TemplateFolder + u"/Report.frf"_s));
     QVERIFY(report.PrepareReport(nullptr));
     MessageBoxRecorder boxes;
