@@ -27,9 +27,17 @@ stop() {
   rm -rf "$folder"
 }
 trap stop EXIT
-"${as_owner[@]}" "$bin/initdb" -D "$folder/data" -U qirvo -A trust -E UTF8 --locale=C.UTF-8 >"$folder/initdb.log"
+# The server checks every password, as an office's does: the cluster's own user finds his in a
+# password file of the cluster's, the accounts the tests log in as type theirs.
+head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$folder/owner-password"
+printf '*:*:*:qirvo:%s\n' "$(cat "$folder/owner-password")" >"$folder/pgpass"
+chmod 600 "$folder/pgpass"
+[ "$(id -u)" = 0 ] && chown postgres "$folder/owner-password"
+"${as_owner[@]}" "$bin/initdb" -D "$folder/data" -U qirvo -A scram-sha-256 --pwfile="$folder/owner-password" \
+  -E UTF8 --locale=C.UTF-8 >"$folder/initdb.log"
 "${as_owner[@]}" "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w \
   -o "-c listen_addresses='' -k $folder ${speed[*]}" \
   start >/dev/null
+export PGPASSFILE="$folder/pgpass"
 export QIRVO_TEST_SERVER="postgresql://qirvo@/qirvo?host=$folder"
 "$@"

@@ -1,74 +1,87 @@
 #include "PasswordRules.h"
 
 #include "ChangeLog.h"
+#include "Connection.h"
+#include "DatabaseErrors.h"
 #include "QirvoError.h"
 #include "ShareDM.h"
 #include "ShareDMUnit.h"
 #include "Transaction.h"
 
-#include <functional>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString ModifyParameter = u"修改"_s;
+const QString NotSet = u"单据修改密码没有设置成功"_s;
 
 Condition modifyRow()
 {
     return Condition(u"ParameterName=?"_s, {ModifyParameter});
 }
 
-Condition account(const QString& name)
+bool onServer()
 {
-    return Condition(u"PowerName=?"_s, {name});
+    return ShareDM->ADOConnection1.server().has_value();
 }
 
-// Writes a password and its log line in one transaction (the log says that it changed, never what
-// it is); any failure, the transaction's own included, says which password was not set.
-void writePassword(const QString& which, const QString& logged, const std::function<bool(QString*)>& write)
-{
-    try {
-        Transaction transaction(ShareDM->ADOConnection1);
-        QString failure;
-        if (!write(&failure))
-            throw QirvoError(failure);
-        ChangeLog::writeAction(u"修改密码"_s, logged);
-        transaction.commit();
-    } catch (const QirvoError& failure) {
-        throw QirvoError(u"%1没有设置成功：%2"_s.arg(which, failure.message()));
-    }
-}
-
-} // namespace
-
-QString PasswordRules::modifyPassword()
+QString storedOnFile()
 {
     return VariantToText(LookupFieldValue(u"Parameter"_s, u"ParameterValue"_s, modifyRow()));
 }
 
+// A function of the server's that answers about the password.
+bool askServer(const QString& function, const QVariantList& values)
+{
+    QSqlQuery answer(ShareDM->ADOConnection1.database());
+    answer.prepare(u"select %1"_s.arg(function));
+    for (const QVariant& value : values)
+        answer.addBindValue(value);
+    if (!answer.exec() || !answer.next())
+        ThrowDatabaseError(u"无法读取单据修改密码"_s, answer.lastError());
+    return answer.value(0).toBool();
+}
+
+} // namespace
+
+bool PasswordRules::modifyPasswordIsSet()
+{
+    return onServer() ? askServer(u"qirvo_modify_password_is_set()"_s, {}) : !storedOnFile().isEmpty();
+}
+
 bool PasswordRules::modifyPasswordMatches(const QString& typed)
 {
-    return modifyPassword() == typed;
+    return onServer() ? askServer(u"qirvo_modify_password_matches(?)"_s, {typed}) : storedOnFile() == typed;
+}
+
+QString PasswordRules::shownModifyPassword()
+{
+    return onServer() ? QString() : storedOnFile();
 }
 
 void PasswordRules::setModifyPassword(const QString& password)
 {
-    writePassword(u"单据修改密码"_s, u"单据修改密码"_s, [&](QString* failure) {
-        return UpdateTwoFields(u"Parameter"_s, modifyRow(), u"ParameterName"_s, ModifyParameter,
-                               u"ParameterValue"_s, password, failure);
-    });
-}
-
-void PasswordRules::setLoginPassword(const QString& name, const QString& password)
-{
-    writePassword(u"登录密码"_s, u"登录密码：%1"_s.arg(name), [&](QString* failure) {
-        return UpdateTwoFields(u"Power"_s, account(name), u"PowerName"_s, name, u"PowerKey"_s, password,
-                               failure);
-    });
-}
-
-QString PasswordRules::loginPassword(const QString& name)
-{
-    return VariantToText(LookupFieldValue(u"Power"_s, u"PowerKey"_s, account(name)));
+    try {
+        Transaction transaction(ShareDM->ADOConnection1);
+        if (onServer()) {
+            QSqlQuery set(ShareDM->ADOConnection1.database());
+            set.prepare(u"select qirvo_set_modify_password(?)"_s);
+            set.addBindValue(password);
+            if (!set.exec())
+                throw QirvoError(DescribeDatabaseError(set.lastError()));
+        } else {
+            QString failure;
+            if (!UpdateTwoFields(u"Parameter"_s, modifyRow(), u"ParameterName"_s, ModifyParameter,
+                                 u"ParameterValue"_s, password, &failure))
+                throw QirvoError(failure);
+            // The log says that it changed, never what it is.
+            ChangeLog::writeAction(u"修改密码"_s, u"单据修改密码"_s);
+        }
+        transaction.commit();
+    } catch (const QirvoError& failure) {
+        throw QirvoError(u"%1：%2"_s.arg(NotSet, failure.message()));
+    }
 }

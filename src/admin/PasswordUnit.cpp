@@ -79,12 +79,15 @@ void TPasswordfrm::btn2Click()
     reject();
 }
 
-int AskModifyPassword(QWidget* parent)
+int AskModifyPassword(QWidget* parent, QString* typed)
 {
     if (s_asker)
         return s_asker(parent);
     TPasswordfrm dialog(parent);
-    return dialog.exec();
+    const int result = dialog.exec();
+    if (typed && result == QDialog::Accepted)
+        *typed = dialog.edt1->text();
+    return result;
 }
 
 void SetModifyPasswordAsker(std::function<int(QWidget*)> asker)

@@ -25,7 +25,8 @@ public:
     void btn2Click();
 };
 
-// QDialog::Accepted only when the modification password was typed correctly.
-int AskModifyPassword(QWidget* parent);
+// QDialog::Accepted only when the modification password was typed correctly; then typed, when
+// given, holds it, for a server that checks it again where it guards an action itself.
+int AskModifyPassword(QWidget* parent, QString* typed = nullptr);
 // Tests answer the question themselves.
 void SetModifyPasswordAsker(std::function<int(QWidget*)> asker);

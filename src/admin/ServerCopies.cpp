@@ -1,14 +1,11 @@
 #include "ServerCopies.h"
 
-#include "ChangeLog.h"
-
 #include "Connection.h"
 #include "DatabaseCopies.h"
 #include "DatabaseErrors.h"
 #include "QirvoError.h"
 #include "Schema.h"
 #include "ScratchConnection.h"
-#include "ServerSchema.h"
 #include "ShareDMUnit.h"
 #include "SqlDialect.h"
 #include "TableDefinitions.h"
@@ -17,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -82,6 +82,64 @@ void copyRows(const TableDefinition& table, const QSqlDatabase& from, const SqlD
     }
 }
 
+// The server's accounts are roles, whose passwords nobody can read: the copy carries the names and
+// rights only.
+void copyAccounts(const QSqlDatabase& server, const QSqlDatabase& file, const QString& failure)
+{
+    QSqlQuery accounts(server);
+    run(accounts, u"select name, manages from qirvo_accounts()"_s, failure);
+    QSqlQuery insert(file);
+    insert.prepare(u"insert into Power (PowerName, PowerKey, PowerSet) values (?, null, ?)"_s);
+    while (accounts.next()) {
+        insert.addBindValue(accounts.value(0).toString());
+        insert.addBindValue(accounts.value(1).toBool() ? 1 : 0);
+        if (!insert.exec())
+            throw QirvoError(u"%1：%2"_s.arg(failure, DescribeDatabaseError(insert.lastError())));
+    }
+}
+
+// Rows travel to the server's restore function as JSON, a few thousand at a time.
+constexpr int RowsPerCall = 2000;
+
+void restoreRows(const TableDefinition& table, const QSqlDatabase& file, QSqlQuery& call,
+                 const QString& failure)
+{
+    QSqlQuery rows(file);
+    rows.setForwardOnly(true);
+    run(rows,
+        u"select %1 from %2 order by %3"_s.arg(columnList(table, File), File.table(table.name),
+                                               File.rowKey(table.name)),
+        failure);
+    QJsonArray batch;
+    const auto send = [&] {
+        call.addBindValue(table.name.toLower());
+        call.addBindValue(QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)));
+        if (!call.exec())
+            throw QirvoError(u"%1：%2"_s.arg(failure, DescribeDatabaseError(call.lastError())));
+        batch = QJsonArray();
+    };
+    while (rows.next()) {
+        QJsonObject row;
+        for (int i = 0; i < table.columns.size(); ++i) {
+            const QVariant value = rows.value(i);
+            QJsonValue field = QJsonValue::fromVariant(value);
+            if (table.columns[i].kind == ColumnKind::Date) {
+                // The file holds days as text; an empty one is no day.
+                const QDate day = QDate::fromString(value.toString().left(10), Qt::ISODate);
+                field = day.isValid() ? QJsonValue(day.toString(Qt::ISODate)) : QJsonValue();
+            } else if (value.isNull()) {
+                field = QJsonValue();
+            }
+            row.insert(table.columns[i].name.toLower(), field);
+        }
+        batch.append(row);
+        if (batch.size() == RowsPerCall)
+            send();
+    }
+    if (!batch.isEmpty())
+        send();
+}
+
 } // namespace
 
 void ServerCopies::backup(Connection& server, const QString& target)
@@ -97,8 +155,10 @@ void ServerCopies::backup(Connection& server, const QString& target)
         QSqlDatabase copy = file.database();
         QSqlQuery clear(copy);
         copy.transaction();
-        // The new file's delivered accounts give way to the server's own.
-        run(clear, u"delete from Power"_s, failure);
+        run(clear, u"select ifnull(max(rowid), 0) from Power"_s, failure);
+        clear.next();
+        const qint64 delivered = clear.value(0).toLongLong();
+        clear.finish();
         QSqlDatabase live = server.database();
         if (!live.transaction())
             throw QirvoError(u"%1：%2"_s.arg(failure, DescribeDatabaseError(live.lastError())));
@@ -107,7 +167,15 @@ void ServerCopies::backup(Connection& server, const QString& target)
         // Every table as of one moment, whatever the other workstations write meanwhile.
         run(snapshot, u"set transaction isolation level repeatable read, read only"_s, failure);
         for (const TableDefinition& table : QirvoTables())
-            copyRows(table, live, Server, copy, File, failure);
+            if (table.name != u"Power")
+                copyRows(table, live, Server, copy, File, failure);
+        copyAccounts(live, copy, failure);
+        // The new file's delivered accounts give way to the server's own, once those are in: the
+        // file keeps an account that may manage throughout.
+        clear.prepare(u"delete from Power where rowid <= ?"_s);
+        clear.addBindValue(delivered);
+        if (!clear.exec())
+            throw QirvoError(u"%1：%2"_s.arg(failure, DescribeDatabaseError(clear.lastError())));
         if (!copy.commit())
             throw QirvoError(u"%1：%2"_s.arg(failure, DescribeDatabaseError(copy.lastError())));
     }
@@ -131,24 +199,21 @@ void ServerCopies::restore(Connection& server, const QString& backup, const QStr
     if (!live.transaction())
         throw QirvoError(u"%1：%2"_s.arg(failure, DescribeDatabaseError(live.lastError())));
     auto undo = qScopeGuard([&] { live.rollback(); });
-    server.setLogQuiet(true);
+    // The server's functions empty the tables, take the rows and log one line: no account writes
+    // the log or the closed periods itself. The roles stay as they are, so Power does not come.
     QSqlQuery statement(live);
-    // The closed periods go first and come back last: rows inside them may be neither deleted
-    // nor added while they are closed. The entries and rewards go before the workers and work
-    // types they belong to, which are not deleted from under them.
-    const QStringList emptiedFirst{u"ChangeLog"_s, u"ClosedPeriod"_s, u"RecordTable"_s, u"jcheng"_s};
-    for (const QString& table : emptiedFirst)
-        run(statement, u"delete from "_s + Server.table(table), failure);
-    const QList<TableDefinition>& tables = QirvoTables();
-    for (const TableDefinition& table : tables)
-        if (!emptiedFirst.contains(table.name))
-            run(statement, u"delete from "_s + Server.table(table.name), failure);
-    for (const TableDefinition& table : tables)
-        copyRows(table, file.database(), File, live, Server, failure);
-    // New rows are numbered after the restored ones.
-    ServerSchema::renumberAfterKeys(live);
-    server.setLogQuiet(false);
-    ChangeLog::writeAction(u"恢复数据"_s, u"从 %1 恢复"_s.arg(QDir::toNativeSeparators(backup)));
+    run(statement, u"select qirvo_restore_begin()"_s, failure);
+    QSqlQuery call(live);
+    if (!call.prepare(u"select qirvo_restore_rows(?, ?)"_s))
+        throw QirvoError(u"%1：%2"_s.arg(failure, DescribeDatabaseError(call.lastError())));
+    for (const TableDefinition& table : QirvoTables())
+        if (table.name != u"Power")
+            restoreRows(table, file.database(), call, failure);
+    QSqlQuery end(live);
+    end.prepare(u"select qirvo_restore_end(?)"_s);
+    end.addBindValue(QDir::toNativeSeparators(backup));
+    if (!end.exec())
+        throw QirvoError(u"%1：%2"_s.arg(failure, DescribeDatabaseError(end.lastError())));
     if (!live.commit())
         throw QirvoError(u"%1：%2"_s.arg(failure, DescribeDatabaseError(live.lastError())));
     undo.dismiss();

@@ -1,5 +1,8 @@
 #include "MainUnit.h"
 
+#include "AccountStore.h"
+#include "Accounts.h"
+#include "AddUserUnit.h"
 #include "ChangeLog.h"
 #include "ChangeLogUnit.h"
 #include "ChartUnit.h"
@@ -41,6 +44,7 @@
 #include "gZhongUnit.h"
 #include "jChengUnit.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -204,6 +208,8 @@ TQirvofrm::TQirvofrm(QWidget* parent) : QWidget(parent), m_runLogin(ShowLogin)
     connect(btnChart, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnChartClick));
     connect(btn6, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn6Click));
     connect(btn7, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn7Click));
+    connect(btnAddUser, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnAddUserClick));
+    connect(btnDeleteUser, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnDeleteUserClick));
     connect(btn11, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn11Click));
     connect(DBGridEh1, &DataGrid::dblClick, this, guarded(this, &TQirvofrm::DBGridEh1DblClick));
     m_shownPage = pag1->currentWidget();
@@ -336,10 +342,15 @@ QWidget* TQirvofrm::buildManagementTab()
     cbx1->setEditable(false);
     cbx1->setMinimumWidth(160);
     edt2 = named(new QLineEdit(gbx1), u"edt2"_s);
+    chkManages = named(new QCheckBox(u"管理权限"_s, gbx1), u"chkManages"_s);
     btn7 = button(u"设定"_s, u"btn7"_s, gbx1);
-    auto* loginRow =
-        buttonRow({new QLabel(u"登录用户："_s, gbx1), cbx1, new QLabel(u"登录密码："_s, gbx1), edt2, btn7});
-    gbx1->setLayout(loginRow);
+    btnAddUser = button(u"添加用户"_s, u"btnAddUser"_s, gbx1);
+    btnDeleteUser = button(u"删除用户"_s, u"btnDeleteUser"_s, gbx1);
+    auto* accountRows = new QVBoxLayout;
+    accountRows->addLayout(buttonRow({new QLabel(u"登录用户："_s, gbx1), cbx1,
+                                      new QLabel(u"登录密码："_s, gbx1), edt2, chkManages, btn7}));
+    accountRows->addLayout(buttonRow({btnAddUser, btnDeleteUser}));
+    gbx1->setLayout(accountRows);
 
     pnl8 = named(new QFrame(tab4), u"pnl8"_s);
     pnl8->setFrameShape(QFrame::StyledPanel);
@@ -475,10 +486,13 @@ TQirvofrm::StartResult TQirvofrm::FormShow()
     pag1->setCurrentIndex(0);
     // The passwords are loaded only for an account that may see them.
     if (mayManage) {
-        edt1->setText(VariantToText(LookupFieldValue(u"Parameter"_s, u"ParameterValue"_s,
-                                                     Condition(u"ParameterName=?"_s, {u"修改"_s}))));
-        FillDistinctList(cbx1, u"Power"_s, u"PowerName"_s, {}, true, true, QString());
-        cbx1Change();
+        edt1->setText(PasswordRules::shownModifyPassword());
+        if (!Accounts::passwordsReadable()) {
+            // The server keeps no password that could be shown: an empty field changes nothing.
+            edt1->setPlaceholderText(u"不显示；输入新密码后点“设定”"_s);
+            edt2->setPlaceholderText(u"不显示；不修改请留空"_s);
+        }
+        FillAccounts();
     }
     RefreshPayrollList();
     ShowClosedPeriods();
@@ -513,9 +527,21 @@ void TQirvofrm::RefreshPayrollList()
     OpenQuery(*ADOQueryPayfor, u"select * from  payfor where PayforEnable=True"_s);
 }
 
+void TQirvofrm::FillAccounts(const QString& chosen)
+{
+    const QSignalBlocker quiet(cbx1);
+    cbx1->clear();
+    for (const Account& account : Accounts::all())
+        cbx1->addItem(account.name);
+    cbx1->setCurrentIndex(chosen.isEmpty() ? -1 : cbx1->findText(chosen));
+    cbx1Change();
+}
+
 void TQirvofrm::cbx1Change()
 {
-    edt2->setText(PasswordRules::loginPassword(cbx1->currentText()));
+    const QString name = cbx1->currentIndex() < 0 ? QString() : cbx1->currentText();
+    edt2->setText(AccountStore::shownPassword(name));
+    chkManages->setChecked(!name.isEmpty() && Accounts::mayManage(name));
 }
 
 void TQirvofrm::btn6Click()
@@ -529,8 +555,33 @@ void TQirvofrm::btn7Click()
     // With no account chosen there is nobody to set a password for.
     if (cbx1->currentIndex() < 0 || cbx1->currentText().isEmpty())
         return;
-    PasswordRules::setLoginPassword(cbx1->currentText(), edt2->text());
+    AccountStore::change(cbx1->currentText(), chkManages->isChecked(), edt2->text());
+    if (!Accounts::passwordsReadable())
+        edt2->clear();
     MessageBox::information(this, u"设置成功"_s);
+}
+
+void TQirvofrm::btnAddUserClick()
+{
+    TAddUserfrm dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    FillAccounts(dialog.edtName->text());
+    MessageBox::information(this, u"已添加用户“%1”。"_s.arg(dialog.edtName->text()));
+}
+
+void TQirvofrm::btnDeleteUserClick()
+{
+    if (cbx1->currentIndex() < 0 || cbx1->currentText().isEmpty()) {
+        MessageBox::information(this, u"请先在“登录用户”中选择要删除的用户。"_s);
+        return;
+    }
+    const QString name = cbx1->currentText();
+    if (!MessageBox::askYesCancel(this, u"确定要删除登录用户“%1”吗？删除后它不能再登录本软件。"_s.arg(name)))
+        return;
+    AccountStore::remove(name);
+    FillAccounts();
+    MessageBox::information(this, u"已删除用户“%1”。"_s.arg(name));
 }
 
 void TQirvofrm::dtRecordChange()
@@ -814,7 +865,7 @@ void TQirvofrm::ShowClosedPeriods()
 
 bool TQirvofrm::modifyPasswordIsSet(const QString& action)
 {
-    if (!PasswordRules::modifyPassword().isEmpty())
+    if (PasswordRules::modifyPasswordIsSet())
         return true;
     MessageBox::information(this,
                             u"尚未设定单据修改密码，不能%1。\n请先在“管理设置”页的“单据修改密码”中设定密码，"
@@ -843,9 +894,10 @@ void TQirvofrm::btnClosePeriodClick()
                           firstAhead.toString(Qt::ISODate), today.toString(Qt::ISODate))))
             return;
     }
-    if (AskModifyPassword(this) != QDialog::Accepted)
+    QString modifyPassword;
+    if (AskModifyPassword(this, &modifyPassword) != QDialog::Accepted)
         return;
-    const ClosedPeriod closed = ClosedPeriods::close(range->first, range->second);
+    const ClosedPeriod closed = ClosedPeriods::close(range->first, range->second, modifyPassword);
     ShowClosedPeriods();
     RefreshPayrollList();
     MessageBox::information(
@@ -864,9 +916,10 @@ void TQirvofrm::btnReopenPeriodClick()
     }
     if (!modifyPasswordIsSet(u"反结账"_s))
         return;
-    if (AskModifyPassword(this) != QDialog::Accepted)
+    QString modifyPassword;
+    if (AskModifyPassword(this, &modifyPassword) != QDialog::Accepted)
         return;
-    const ClosedPeriod reopened = ClosedPeriods::reopenLast();
+    const ClosedPeriod reopened = ClosedPeriods::reopenLast(modifyPassword);
     ShowClosedPeriods();
     RefreshPayrollList();
     MessageBox::information(this,

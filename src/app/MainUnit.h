@@ -12,6 +12,7 @@ class DataGrid;
 struct GridColumn;
 class QColor;
 class QDateEdit;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -73,7 +74,10 @@ public:
     QGroupBox* gbx1;
     QComboBox* cbx1;
     QLineEdit* edt2;
+    QCheckBox* chkManages;
     QPushButton* btn7;
+    QPushButton* btnAddUser;
+    QPushButton* btnDeleteUser;
     QFrame* pnl8;
     QLineEdit* edt1;
     QPushButton* btn6;
@@ -127,6 +131,10 @@ public:
     void btnChartClick();
     void btn6Click();
     void btn7Click();
+    void btnAddUserClick();
+    void btnDeleteUserClick();
+    // The accounts, none chosen, as the tab starts; or the named one chosen.
+    void FillAccounts(const QString& chosen = {});
     void RefreshRewardList(const Condition& filter);
     void RefreshPayrollList();
     void cbx1Change();

@@ -21,6 +21,15 @@ void ChangeLog::writeAction(const QSqlDatabase& database, const SqlDialect& dial
                             const QString& action, const QString& details)
 {
     QSqlQuery line(database);
+    if (dialect.isServer()) {
+        // No account writes the log itself; the server's function names the session's account.
+        line.prepare(u"select qirvo_log_action(?, ?)"_s);
+        line.addBindValue(action);
+        line.addBindValue(details);
+        if (!line.exec())
+            throw QirvoError(u"无法写入操作日志：%1"_s.arg(DescribeDatabaseError(line.lastError())));
+        return;
+    }
     line.prepare(dialect.translate(
         u"insert into ChangeLog (LogTime, LogAccount, LogKind, LogAction, LogTable, LogKey, LogOld, LogNew) "
         u"values (%1, ?, ?, ?, '', '', '', ?)"_s.arg(ChangeLogSchema::logTime(dialect.isServer()))));

@@ -33,7 +33,11 @@ QString workerColumnOf(const QString& table)
 class Words
 {
 public:
-    explicit Words(bool server) : m_server(server) {}
+    // From version 5 on, the server names the session's own account and keeps bulk writes out of
+    // the log only with a token the program's own functions make.
+    explicit Words(bool server, bool accountsAreRoles = false)
+        : m_server(server), m_accountsAreRoles(accountsAreRoles)
+    {}
 
     QString column(const QString& row, const QString& name) const
     {
@@ -121,8 +125,10 @@ public:
                        const QString& old, const QString& now) const
     {
         const QString time = logTime(m_server);
-        const QString account = m_server ? u"coalesce(current_setting('qirvo.account', true), '')"_s
-                                         : u"(select Account from qirvo_session)"_s;
+        const QString account = !m_server ? u"(select Account from qirvo_session)"_s
+                                : m_accountsAreRoles
+                                    ? u"qirvo_account()"_s
+                                    : u"coalesce(current_setting('qirvo.account', true), '')"_s;
         const QString table = m_server ? ServerTableName(u"ChangeLog"_s) : u"ChangeLog"_s;
         return u"insert into %1 (LogTime, LogAccount, LogKind, LogAction, LogTable, LogKey, LogOld, LogNew) "
                u"values (%2, %3, '%4', '%5', '%6', %7, %8, %9)"_s.arg(
@@ -131,6 +137,7 @@ public:
 
 private:
     bool m_server;
+    bool m_accountsAreRoles;
 };
 
 } // namespace
@@ -214,14 +221,26 @@ end $$)"_s.arg(table, closedCovers(u"old."_s + guarded.dateColumn), ClosedPeriod
 namespace {
 
 // The log function of a table; from version 4 on, a row that only follows its worker's new name
-// is no line of its own: the roster's rename is the one line.
-QString serverLogFunction(const LoggedTable& logged, bool renamesFollow)
+// is no line of its own: the roster's rename is the one line. From version 5 on it runs as the
+// schema's owner, since no account writes the log itself, and is quiet only for the token.
+QString serverLogFunction(const LoggedTable& logged, bool renamesFollow, bool accountsAreRoles = false)
 {
-    const Words words(true);
+    const Words words(true, accountsAreRoles);
     const TableDefinition& table = TableNamed(logged.table);
-    return uR"(create or replace function qirvo_log_%1() returns trigger language plpgsql as $$
+    QString quiet = u"coalesce(current_setting('qirvo.quiet', true), '') = '1'"_s;
+    QString definer;
+    if (accountsAreRoles) {
+        // The payroll's rows are the one table a clerk's own payroll generation writes quietly.
+        const QString scopes = logged.table == u"Payfor" ? u"'payroll', 'all'"_s : u"'all'"_s;
+        quiet =
+            u"coalesce(current_setting('qirvo.quiet', true), '') <> '' and "
+            u"current_setting('qirvo.quiet', true) in (select qirvo_quiet_token(s) from unnest(array[%1]) "
+            u"as s)"_s.arg(scopes);
+        definer = u" security definer set search_path = public, pg_temp"_s;
+    }
+    return uR"(create or replace function qirvo_log_%1() returns trigger language plpgsql%7 as $$
 begin
-  if coalesce(current_setting('qirvo.quiet', true), '') = '1' then return null; end if;
+  if %6 then return null; end if;
   if TG_OP = 'INSERT' then
     %2;
   elsif TG_OP = 'UPDATE' then
@@ -237,7 +256,8 @@ end $$)"_s.arg(logged.table.toLower(),
                words.insertLine(logged, u"修改"_s, words.column(u"new"_s, logged.keyColumn),
                                 words.changedFields(table, u"old"_s), words.changedFields(table, u"new"_s)),
                words.insertLine(logged, u"删除"_s, words.column(u"old"_s, logged.keyColumn),
-                                words.allFields(table, u"old"_s), u"''"_s));
+                                words.allFields(table, u"old"_s), u"''"_s),
+               quiet, definer);
 }
 
 } // namespace
@@ -390,12 +410,18 @@ QString serverFunction(const QString& name, const QString& body)
 QStringList serverVersion4()
 {
     const Words words(true);
+    // The earlier closings' copies are no change of a clerk's: the upgrade, run by the schema's
+    // owner, keeps them out of the log whatever log functions the database holds.
     QStringList statements{u"create index paidpayrollbyperiod on \"paidpayroll\" (paidstart, payforindex)"_s,
-                           u"select set_config('qirvo.quiet', '1', true)"_s};
+                           u"alter table \"payfor\" disable trigger qirvo_log"_s,
+                           u"alter table \"counter\" disable trigger qirvo_log"_s,
+                           u"alter table \"price\" disable trigger qirvo_log"_s};
     statements << paidCopiesOfEarlierClosings(ServerTableName(u"ClosedPeriod"_s),
                                               ServerTableName(u"PaidPayroll"_s), ServerTableName(u"Payfor"_s))
                << strayPlaceholdersGone(ServerTableName(u"Counter"_s), ServerTableName(u"Price"_s))
-               << u"select set_config('qirvo.quiet', '', true)"_s;
+               << u"alter table \"payfor\" enable trigger qirvo_log"_s
+               << u"alter table \"counter\" enable trigger qirvo_log"_s
+               << u"alter table \"price\" enable trigger qirvo_log"_s;
 
     const QString raise = u"raise exception '%1';"_s;
     const QString refuseClosed = raise.arg(ClosedPeriodMarker);
@@ -466,6 +492,14 @@ QStringList serverVersion4()
   return old;)"_s.arg(raise.arg(WorkTypeInUseMarker)))
         << u"create trigger qirvo_counter_deleted before delete on \"counter\" for each row "
            u"execute function qirvo_counter_deleted()"_s;
+    return statements;
+}
+
+QStringList serverLogFunctionsOfAccounts()
+{
+    QStringList statements;
+    for (const LoggedTable& logged : loggedTables())
+        statements << serverLogFunction(logged, true, true);
     return statements;
 }
 

@@ -44,6 +44,8 @@ QString closedCovers(const QString& day);
 // worker's new name, and no worker or work type deleted from under its work.
 QStringList fileVersion4();
 QStringList serverVersion4();
+// Version 5 on the server: the log functions as the accounts' roles need them (ServerRights).
+QStringList serverLogFunctionsOfAccounts();
 // Each connection of the program to a file makes these for itself; they are gone with it.
 QStringList fileSession();
 

@@ -117,7 +117,7 @@ QString ClosedPeriods::paidPayrollSql()
     return u"select * from PaidPayroll where PaidStart=? order by PaidIndex"_s;
 }
 
-ClosedPeriod ClosedPeriods::close(const QDate& start, const QDate& end)
+ClosedPeriod ClosedPeriods::close(const QDate& start, const QDate& end, const QString& modifyPassword)
 {
     if (!start.isValid() || !end.isValid() || start > end)
         throw QirvoError(u"结账的开始日期不能晚于结束日期。"_s);
@@ -128,6 +128,15 @@ ClosedPeriod ClosedPeriods::close(const QDate& start, const QDate& end)
     if (const std::optional<ClosedPeriod> closed = overlapping(start, end))
         throw QirvoError(u"%1 与已结账的时间段重叠：%2。\n结账的时间段不能重叠，未结账。"_s.arg(
             range(start, end), closed->shown()));
+    if (connection.server()) {
+        QSqlQuery closing = run(u"select qirvo_close_period(?, ?, ?)"_s, {start, end, modifyPassword});
+        closing.next();
+        const int paidRows = closing.value(0).toInt();
+        ClosedPeriod period = *overlapping(start, end);
+        period.paidRows = paidRows;
+        transaction.commit();
+        return period;
+    }
     ClosedPeriod period{0, start, end, connection.account(),
                         QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)};
     // The payroll listed now is what the period paid: it is kept as it is and leaves the working
@@ -147,11 +156,20 @@ ClosedPeriod ClosedPeriods::close(const QDate& start, const QDate& end)
     return period;
 }
 
-ClosedPeriod ClosedPeriods::reopenLast()
+ClosedPeriod ClosedPeriods::reopenLast(const QString& modifyPassword)
 {
     Connection& connection = ShareDM->ADOConnection1;
     Transaction transaction(connection);
     connection.claim(u"closed periods"_s);
+    if (connection.server()) {
+        QSqlQuery reopening = run(u"select * from qirvo_reopen_last(?)"_s, {modifyPassword});
+        reopening.next();
+        const ClosedPeriod reopened{reopening.value(0).toInt(),    dayOf(reopening.value(1)),
+                                    dayOf(reopening.value(2)),     reopening.value(3).toString(),
+                                    reopening.value(4).toString(), reopening.value(5).toInt()};
+        transaction.commit();
+        return reopened;
+    }
     const QList<ClosedPeriod> closed = all();
     if (closed.isEmpty())
         throw QirvoError(u"没有已结账的时间段，无需反结账。"_s);

@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "Accounts.h"
+#include "ChangeLog.h"
 #include "ChangeLogSchema.h"
 #include "DatabaseErrors.h"
 #include "DatabaseFile.h"
@@ -226,6 +228,28 @@ void Connection::runSession(const QString& sql, const QVariantList& values)
         throw QirvoError(u"无法准备操作日志：%1"_s.arg(DescribeDatabaseError(statement.lastError())));
 }
 
+bool Connection::logIn(const QString& account, const QString& password)
+{
+    if (!m_server)
+        return true;
+    const ServerAddress before = *m_server;
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+    m_server = before.signedInAs(account, password);
+    try {
+        open();
+        return true;
+    } catch (const QirvoError& failure) {
+        close();
+        QSqlDatabase::removeDatabase(m_name);
+        m_server = before;
+        open();
+        if (dynamic_cast<const PasswordRefused*>(&failure))
+            return false;
+        throw;
+    }
+}
+
 void Connection::setAccount(const QString& account)
 {
     m_account = account;
@@ -244,7 +268,7 @@ void Connection::prepareSession()
         !hasLog.next())
         throw QirvoError(u"无法准备操作日志：%1"_s.arg(DescribeDatabaseError(hasLog.lastError())));
     if (hasLog.value(0).toInt() > 0) {
-        for (const QString& statement : ChangeLogSchema::fileSession())
+        for (const QString& statement : ChangeLogSchema::fileSession() + AccountSchema::fileSession())
             runSession(statement);
         runSession(u"update qirvo_session set Account=?, Quiet=0"_s, {m_account});
     }
@@ -252,10 +276,23 @@ void Connection::prepareSession()
 
 void Connection::setLogQuiet(bool quiet)
 {
-    if (m_server)
-        runSession(u"select set_config('qirvo.quiet', ?, true)"_s, {quiet ? u"1"_s : QString()});
-    else
-        runSession(u"update qirvo_session set Quiet=?"_s, {quiet ? 1 : 0});
+    if (m_server) {
+        if (quiet)
+            throw QirvoError(u"服务器上的修改都要记入操作日志。"_s);
+        runSession(u"select set_config('qirvo.quiet', '', true)"_s);
+        return;
+    }
+    runSession(u"update qirvo_session set Quiet=?"_s, {quiet ? 1 : 0});
+}
+
+void Connection::logPayrollQuietly(const QString& action, const QString& details)
+{
+    if (m_server) {
+        runSession(u"select qirvo_log_payroll_quietly(?, ?)"_s, {action, details});
+        return;
+    }
+    ChangeLog::writeAction(action, details);
+    setLogQuiet(true);
 }
 
 void Connection::claim(const QString& name)

@@ -71,16 +71,25 @@ public:
     // The server has named locks; the file has one write lock for every claim. Throws QirvoError.
     void claim(const QString& name);
 
+    // On a server: from now on connected as the login account, the server checking its password;
+    // false, still connected as before, when the server refused it. Throws QirvoError when the
+    // server cannot be reached. On the file the program checks the password itself (LoginCheck).
+    bool logIn(const QString& account, const QString& password);
+
     // The login account the change log names, kept for every later (re)connection. Throws QirvoError.
     void setAccount(const QString& account);
     const QString& account() const { return m_account; }
     // Makes the file connection's part of the change log (see ChangeLogSchema) once its schema has
     // it; the server's is part of the schema. Throws QirvoError.
     void prepareSession();
-    // Inside a transaction, for writes that log one line for the whole (payroll generation,
-    // restore): rows written while quiet are not logged one by one. Quiet ends with a rollback;
-    // before a commit, set it back to false. Throws QirvoError.
+    // Inside a transaction, for writes that log one line for the whole (closing, restore of a
+    // file): rows written while quiet are not logged one by one. Quiet ends with a rollback;
+    // before a commit, set it back to false. The file's only: on a server no account may keep
+    // its writes out of the log. Throws QirvoError.
     void setLogQuiet(bool quiet);
+    // Inside a transaction: logs the payroll generation's line, then keeps the payroll rows it
+    // writes out of the log until setLogQuiet(false). Throws QirvoError.
+    void logPayrollQuietly(const QString& action, const QString& details);
 
     // Column names of a table, as the table declares them.
     const QStringList& tableColumns(const QString& table);

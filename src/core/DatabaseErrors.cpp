@@ -4,6 +4,7 @@
 #include "ClosedPeriods.h"
 #include "DatabaseFile.h"
 #include "QirvoError.h"
+#include "ServerRights.h"
 #include "ShareDM.h"
 
 #include <QSqlError>
@@ -35,7 +36,29 @@ std::optional<DatabaseFailure> serverFailure(const QSqlError& error)
         return DatabaseFailure::Busy;
     if (code == u"53100")
         return DatabaseFailure::Full;
+    if (code == u"42501")
+        return DatabaseFailure::NotPermitted;
     return DatabaseFailure::Other;
+}
+
+// What the database's account rules refuse, in a clerk's words.
+std::optional<QString> accountRefusal(const QSqlError& error)
+{
+    static const std::pair<QString, QString> refusals[] = {
+        {ServerRights::NotAdministratorMarker, u"只有有管理权限的用户才能做这项操作。"_s},
+        {ServerRights::WrongModifyPasswordMarker, u"单据修改密码不对或尚未设定，没有做这项操作。"_s},
+        {ServerRights::OwnAccountMarker, u"不能删除正在使用的登录用户（您自己）。"_s},
+        {ServerRights::LastAdministratorMarker,
+         u"这是最后一个有管理权限的用户，不能删除它或取消它的管理权限，否则再没有人能进入“管理设置”。"_s},
+        {ServerRights::AccountExistsMarker, u"已有同名的登录用户。"_s},
+        {ServerRights::NoSuchAccountMarker, u"没有这个登录用户，它可能已被另一台电脑删除。"_s},
+        {ServerRights::NameTakenMarker, u"这个名字已被数据库服务器自己的账户使用，请换一个用户名。"_s},
+        {ServerRights::NothingClosedMarker, u"没有已结账的时间段，无需反结账。"_s},
+    };
+    for (const auto& [marker, refusal] : refusals)
+        if (error.text().contains(marker))
+            return refusal;
+    return std::nullopt;
 }
 
 QString closedPeriodRefusal()
@@ -67,6 +90,8 @@ DatabaseFailure ClassifyDatabaseError(const QSqlError& error)
         return DatabaseFailure::WorkerHasWork;
     if (error.text().contains(ChangeLogSchema::WorkTypeInUseMarker))
         return DatabaseFailure::WorkTypeInUse;
+    if (accountRefusal(error))
+        return DatabaseFailure::AccountRule;
     if (const std::optional<DatabaseFailure> onServer = serverFailure(error))
         return *onServer;
     bool numeric = false;
@@ -134,6 +159,11 @@ QString DescribeDatabaseError(const QSqlError& error)
         return u"这名员工还有不在已结账时间段内的计件记录或奖惩，删除后这些工资将无人领取，不能删除。"_s;
     case DatabaseFailure::WorkTypeInUse:
         return u"这个工种已有计件记录使用，不能删除。"_s;
+    case DatabaseFailure::AccountRule:
+        return *accountRefusal(error);
+    case DatabaseFailure::NotPermitted:
+        meaning = u"您的登录用户没有这项操作的权限，数据库服务器拒绝了它。"_s;
+        break;
     case DatabaseFailure::Other:
         return original;
     }

@@ -16,6 +16,10 @@ enum class DatabaseFailure {
     ClosedPeriod,
     WorkerHasWork,
     WorkTypeInUse,
+    // An account rule of the database refused it (the last administrator, one's own account...).
+    AccountRule,
+    // The server's rights do not let the account do it.
+    NotPermitted,
     Other
 };
 

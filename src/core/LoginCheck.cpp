@@ -1,5 +1,7 @@
 #include "LoginCheck.h"
 
+#include "Accounts.h"
+#include "Connection.h"
 #include "ShareDM.h"
 #include "ShareDMUnit.h"
 
@@ -7,6 +9,13 @@ using namespace Qt::StringLiterals;
 
 LoginOutcome CheckLogin(const QString& account, const QString& password)
 {
+    Connection& connection = ShareDM->ADOConnection1;
+    if (connection.server()) {
+        // The server knows the passwords; it tells only whether this one opens the account.
+        if (account.isEmpty())
+            return LoginOutcome::NoSuchAccount;
+        return connection.logIn(account, password) ? LoginOutcome::Accepted : LoginOutcome::WrongPassword;
+    }
     Query& power = ShareDM->ADOQueryTemp2;
     OpenQuery(power, u"Select * from Power where PowerName=?"_s, {account});
     if (power.recordCount() == 0)
@@ -18,5 +27,5 @@ LoginOutcome CheckLogin(const QString& account, const QString& password)
 
 bool AccountMayManage(const QString& account)
 {
-    return LookupFieldValue(u"Power"_s, u"PowerSet"_s, Condition(u"PowerName=?"_s, {account})).toBool();
+    return Accounts::mayManage(account);
 }

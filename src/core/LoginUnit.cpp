@@ -1,8 +1,8 @@
 #include "LoginUnit.h"
 
+#include "Accounts.h"
 #include "FormWidgets.h"
 #include "HandlerGuard.h"
-#include "ListControls.h"
 #include "LoginCheck.h"
 #include "MessageBox.h"
 
@@ -81,7 +81,9 @@ void TLoginfrm::showEvent(QShowEvent* event)
 
 void TLoginfrm::FormShow()
 {
-    FillDistinctList(cbx1, u"Power"_s, u"PowerName"_s, {}, true, true, QString());
+    cbx1->clear();
+    for (const Account& account : Accounts::all())
+        cbx1->addItem(account.name);
     if (cbx1->count() > 0)
         cbx1->setCurrentIndex(0);
     edt1->setFocus();

@@ -25,6 +25,13 @@ public:
     using QirvoError::QirvoError;
 };
 
+// The server refused the account's password (or knows no such account, which it does not tell).
+class PasswordRefused : public QirvoError
+{
+public:
+    using QirvoError::QirvoError;
+};
+
 // Ends the running handler without any box: whoever threw it has already told the operator.
 class SilentAbort
 {

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "Accounts.h"
 #include "ChangeLogSchema.h"
 #include "DatabaseFile.h"
 #include "QirvoError.h"
@@ -55,6 +56,8 @@ const QList<SchemaUpgrade>& upgrades()
                 ChangeLogSchema::fileGuards()},
         // Paid payrolls kept at closing; the links of workers and work types held by the database.
         {4, CreateStatementsOfVersion(4, FileCreateStatement) + ChangeLogSchema::fileVersion4()},
+        // The last account that may manage stays, with its right.
+        {5, AccountSchema::fileVersion5()},
     };
     return steps;
 }
@@ -96,7 +99,7 @@ void writeDatabase(const QString& path)
 
 } // namespace
 
-const int Schema::CurrentVersion = 4;
+const int Schema::CurrentVersion = 5;
 
 void Schema::addDeliveredAccounts(const QSqlDatabase& database, const QString& powerTable)
 {

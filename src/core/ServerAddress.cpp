@@ -62,12 +62,26 @@ QSqlDatabase ServerAddress::open(const QString& connectionName) const
     db.setHostName(m_host);
     db.setPort(m_port);
     db.setUserName(m_user);
+    db.setPassword(m_password);
     db.setDatabaseName(m_database);
     if (!db.open()) {
         const QString reason = db.lastError().text();
+        // libpq's words, or the server's in its own language; an unknown account reads the same.
+        for (const char16_t* refused :
+             {u"password authentication failed", u"Password 认证失败", u"no password supplied"})
+            if (reason.contains(QStringView(refused), Qt::CaseInsensitive))
+                throw PasswordRefused(reason);
         throw QirvoError(u"无法连接数据库服务器 %1：\n%2"_s.arg(shown(), reason));
     }
     return db;
+}
+
+ServerAddress ServerAddress::signedInAs(const QString& account, const QString& password) const
+{
+    ServerAddress address = *this;
+    address.m_user = account;
+    address.m_password = password;
+    return address;
 }
 
 ServerAddress ServerAddress::withDatabase(const QString& database) const

@@ -4,6 +4,7 @@
 #include "QirvoError.h"
 #include "Schema.h"
 #include "ServerAddress.h"
+#include "ServerRights.h"
 #include "TableDefinitions.h"
 
 #include <QScopeGuard>
@@ -87,6 +88,8 @@ end $$)"_s,
                  u"where recorduser is not null"_s} +
              ChangeLogSchema::serverGuards() + ChangeLogSchema::serverLogTriggers()},
         {4, CreateStatementsOfVersion(4, ServerCreateStatement) + ChangeLogSchema::serverVersion4()},
+        // Accounts as roles, rights held by the server.
+        {5, ServerRights::version5()},
     };
     return steps;
 }

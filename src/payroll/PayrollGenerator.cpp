@@ -1,6 +1,5 @@
 #include "PayrollGenerator.h"
 
-#include "ChangeLog.h"
 #include "ChangeLogSchema.h"
 #include "ClosedPeriods.h"
 #include "DatabaseErrors.h"
@@ -106,8 +105,6 @@ PayrollGenerator::Written PayrollGenerator::generateOver(const QStringList& name
     // result each in turn, never a mix of both.
     ShareDM->ADOConnection1.claim(u"payroll"_s);
     ClosedPeriods::refusePayrollOver(start, end);
-    // The log holds one line for the generation, not one per row it rewrites.
-    ShareDM->ADOConnection1.setLogQuiet(true);
     Written written;
     const qint64 previous = storedVersion();
     written.version = previous + 1;
@@ -146,7 +143,19 @@ PayrollGenerator::Written PayrollGenerator::generateOver(const QStringList& name
          u"payforjjian, payforSum from PayrollRows where Stored is null order by PayforIndex"_s,
          range},
     };
-    for (const auto& [sql, params] : steps) {
+    // The first two steps only compute; the log line goes before the rows are written.
+    constexpr size_t firstWrite = 2;
+    int rows = 0;
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        const auto& [sql, params] = steps[step];
+        if (step == firstWrite) {
+            // The log holds one line for the generation, not one per row it rewrites.
+            rows = scalarCount(u"select count(*) from PayrollRows"_s);
+            ShareDM->ADOConnection1.logPayrollQuietly(
+                u"生成工资表"_s,
+                u"%1 至 %2，%3 名员工"_s.arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate))
+                    .arg(rows));
+        }
         QSqlQuery write(ShareDM->ADOConnection1.database());
         const QString translated = ShareDM->ADOConnection1.dialect().translate(sql);
         // The server prepares no schema statement; the one without values goes as it is.
@@ -158,14 +167,10 @@ PayrollGenerator::Written PayrollGenerator::generateOver(const QStringList& name
         if (!done)
             throw QirvoError(u"写入工资记录失败：%1"_s.arg(DescribeDatabaseError(write.lastError())));
     }
-    const int rows = scalarCount(u"select count(*) from PayrollRows"_s);
     QSqlQuery drop(ShareDM->ADOConnection1.database());
     if (!drop.exec(u"drop table PayrollRows"_s))
         throw QirvoError(u"写入工资记录失败：%1"_s.arg(DescribeDatabaseError(drop.lastError())));
     ShareDM->ADOConnection1.setLogQuiet(false);
-    ChangeLog::writeAction(
-        u"生成工资表"_s,
-        u"%1 至 %2，%3 名员工"_s.arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate)).arg(rows));
     transaction.commit();
     written.rows = rows;
     return written;

@@ -1,3 +1,4 @@
+#include "AccountStore.h"
 #include "MessageBoxRecorder.h"
 #include "PasswordRules.h"
 #include "PasswordUnit.h"
@@ -96,9 +97,9 @@ void TestPassword::settingPasswordsWritesOnlyThatRow()
     QCOMPARE(m_db->scalar(u"select count(*) || ParameterValue from Parameter where ParameterName='修改'"_s)
                  .toString(),
              u"1新'密码"_s);
-    PasswordRules::setLoginPassword(u"操作员"_s, u"Ab 1"_s);
-    QCOMPARE(PasswordRules::loginPassword(u"操作员"_s), u"Ab 1"_s);
-    QCOMPARE(PasswordRules::loginPassword(u"系统管理员"_s), u"admin"_s);
+    AccountStore::change(u"操作员"_s, false, u"Ab 1"_s);
+    QCOMPARE(AccountStore::shownPassword(u"操作员"_s), u"Ab 1"_s);
+    QCOMPARE(AccountStore::shownPassword(u"系统管理员"_s), u"admin"_s);
     QCOMPARE(m_db->scalar(u"select count(*) from Power"_s).toInt(), 2);
 }
 

@@ -1,5 +1,7 @@
+#include "Accounts.h"
 #include "DatabaseCopies.h"
 #include "QirvoError.h"
+#include "ScratchConnection.h"
 #include "ServerCopies.h"
 #include "TestDatabase.h"
 
@@ -63,13 +65,14 @@ QString TestServerCopies::state()
           std::pair{u"Counter"_s, u"CounterIndex, CounterSerial, CounterName, CounterUnit"_s},
           std::pair{u"Price"_s, u"PriceCounter, PriceValue"_s},
           std::pair{u"User"_s, u"UserName, UserBase, UserWorkDate"_s},
-          std::pair{u"jcheng"_s, u"jchengIndex, jchengUser, jchengDate, jchengSum"_s},
-          std::pair{u"Power"_s, u"PowerName, PowerKey, PowerSet"_s}}) {
+          std::pair{u"jcheng"_s, u"jchengIndex, jchengUser, jchengDate, jchengSum"_s}}) {
         const QString key = m_db->rowKey(table);
         for (const QString& row : m_db->texts(u"select %1 from [%2] order by %1"_s.arg(key, table)))
             rows << table + u": "_s +
                         m_db->rowText(u"select %1 from [%2] where %3=?"_s.arg(columns, table, key), {row});
     }
+    for (const Account& account : Accounts::all())
+        rows << u"Account: %1|%2"_s.arg(account.name).arg(account.manages);
     return rows.join(u'\n');
 }
 
@@ -82,9 +85,24 @@ void TestServerCopies::backupHoldsEveryRowAsAFileBackup()
     // Restored into a fresh server database, the backup gives back the same rows.
     const QString before = state();
     QVERIFY2(before.contains(u"加急'单"_s) && before.contains(u"O'Neil's"_s) &&
-                 before.contains(u"2020-03-01"_s) && before.contains(u"Power: 系统管理员|admin|1"_s) &&
+                 before.contains(u"2020-03-01"_s) && before.contains(u"Account: 系统管理员|1"_s) &&
                  before.contains(u"jcheng: 1|张三|2026-12-03|50"_s),
              qPrintable(before));
+    // The accounts and their rights travel; a server's passwords cannot be read, so none does.
+    {
+        const ScratchConnection copy(target);
+        QSqlQuery accounts(copy.database());
+        QVERIFY(
+            accounts.exec(u"select PowerName, ifnull(PowerKey, '-'), PowerSet from Power order by rowid"_s));
+        QStringList copied;
+        while (accounts.next())
+            copied << u"%1|%2|%3"_s.arg(accounts.value(0).toString(), accounts.value(1).toString(),
+                                        accounts.value(2).toString());
+        const QStringList expected = m_db->onServer()
+                                         ? QStringList{u"操作员|-|0"_s, u"系统管理员|-|1"_s}
+                                         : QStringList{u"系统管理员|admin|1"_s, u"操作员|1234|0"_s};
+        QCOMPARE(copied, expected);
+    }
     m_db = std::make_unique<TestDatabase>();
     ServerCopies::restore(m_db->shareDM().ADOConnection1, target, m_out.filePath(u"safety.mdb"_s));
     QCOMPARE(state(), before);
@@ -98,11 +116,14 @@ void TestServerCopies::restoreReplacesTheRowsAndKeepsWhatItReplaced()
     m_db->exec(u"delete from RecordTable where RecordSerial='A1'"_s);
     m_db->exec(
         u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter) values ('B9', '张三', 1)"_s);
+    if (m_db->onServer())
+        m_db->exec(u"select qirvo_add_account('会计', 0 = 1, null)"_s);
     const QString changed = state();
 
     const QString safety = m_out.filePath(u"safety.mdb"_s);
     ServerCopies::restore(m_db->shareDM().ADOConnection1, backup, safety);
-    QCOMPARE(state(), backedUp);
+    // The server's accounts stay as they are: the restore brings rows, not roles.
+    QCOMPARE(state().remove(u"\nAccount: 会计|0"_s), backedUp);
     // A new entry is numbered after the restored ones.
     m_db->exec(u"insert into RecordTable (RecordSerial) values ('C1')"_s);
     QCOMPARE(m_db->scalar(u"select RecordIndex from RecordTable where RecordSerial='C1'"_s).toInt(), 3);

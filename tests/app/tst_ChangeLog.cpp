@@ -1,3 +1,4 @@
+#include "AccountStore.h"
 #include "ChangeLogUnit.h"
 #include "Clerk.h"
 #include "ClosedPeriods.h"
@@ -133,12 +134,14 @@ void TestChangeLog::eachChangeLeavesOneLine_data()
     }) << u"工资表"_s << u"修改"_s << u"payforBase=1000"_s
                                           << u"payforBase=1200"_s;
     QTest::newRow("period closed") << Change([](TestChangeLog*) {
-        ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30));
+        ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
     }) << u"结账"_s << u"结账"_s << QString()
                                    << u"2026-11-01 至 2026-11-30"_s;
-    QTest::newRow("login password changed, not written down")
-        << Change([](TestChangeLog*) { PasswordRules::setLoginPassword(u"操作员"_s, u"s3cret"_s); })
-        << u"修改密码"_s << u"修改密码"_s << QString() << u"登录密码：操作员"_s;
+    QTest::newRow("login password changed, not written down") << Change([](TestChangeLog*) {
+        // An account of the test's own: on a server roles, and their passwords, span databases.
+        AccountStore::add(u"记账员"_s, u"first"_s, false);
+        AccountStore::change(u"记账员"_s, false, u"s3cret"_s);
+    }) << u"修改密码"_s << u"修改密码"_s << QString() << u"登录密码：记账员"_s;
 }
 
 void TestChangeLog::eachChangeLeavesOneLine()
@@ -189,7 +192,7 @@ void TestChangeLog::failedChangeLeavesNoLine()
     QFETCH(QString, table);
     QFETCH(std::function<void()>, change);
     if (table.isEmpty())
-        ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30));
+        ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
     else
         m_db->refuse(u"diskfull"_s, u"insert"_s, table, u"disk full"_s);
     const int before = lineCount();

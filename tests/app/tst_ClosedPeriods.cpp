@@ -7,6 +7,7 @@
 #include "MainUnit.h"
 #include "MessageBoxRecorder.h"
 #include "NumberEdit.h"
+#include "PasswordRules.h"
 #include "PasswordUnit.h"
 #include "PayrollGenerator.h"
 #include "QirvoError.h"
@@ -80,7 +81,7 @@ void TestClosedPeriods::init()
         u"('A2', '李四', 1, 0.5, 20, 10, '2026-12-02')"_s);
     m_db->exec(u"insert into jcheng (jchengUser, jchengDate, jchengReson, jchengSum) values "
                u"('张三', '2026-11-10', '全勤', 100), ('李四', '2026-12-03', '加班', 50)"_s);
-    m_db->exec(u"insert into Parameter (ParameterName, ParameterValue) values ('修改', 'mod')"_s);
+    PasswordRules::setModifyPassword(u"mod"_s);
     start(u"系统管理员"_s);
     PayrollGenerator::generate({u"张三"_s, u"李四"_s}, QDate(2026, 11, 1), QDate(2026, 11, 30));
     m_form->RefreshPayrollList();
@@ -354,13 +355,13 @@ void TestClosedPeriods::reopeningTheLastPeriodLetsChangesThrough()
 
 void TestClosedPeriods::closedPeriodsNeverOverlap()
 {
-    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30));
-    QVERIFY_THROWS_EXCEPTION(QirvoError, ClosedPeriods::close(QDate(2026, 11, 30), QDate(2026, 12, 15)));
-    QVERIFY_THROWS_EXCEPTION(QirvoError, ClosedPeriods::close(QDate(2026, 10, 1), QDate(2026, 12, 31)));
-    QVERIFY_THROWS_EXCEPTION(QirvoError, ClosedPeriods::close(QDate(2026, 12, 31), QDate(2026, 12, 1)));
-    ClosedPeriods::close(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
+    QVERIFY_THROWS_EXCEPTION(QirvoError, ClosedPeriods::close(QDate(2026, 11, 30), QDate(2026, 12, 15), {}));
+    QVERIFY_THROWS_EXCEPTION(QirvoError, ClosedPeriods::close(QDate(2026, 10, 1), QDate(2026, 12, 31), {}));
+    QVERIFY_THROWS_EXCEPTION(QirvoError, ClosedPeriods::close(QDate(2026, 12, 31), QDate(2026, 12, 1), {}));
+    ClosedPeriods::close(QDate(2026, 12, 1), QDate(2026, 12, 31), {});
     QCOMPARE(ClosedPeriods::all().size(), 2);
-    QCOMPARE(ClosedPeriods::reopenLast().start, QDate(2026, 12, 1));
+    QCOMPARE(ClosedPeriods::reopenLast({}).start, QDate(2026, 12, 1));
     QCOMPARE(ClosedPeriods::all().first().start, QDate(2026, 11, 1));
 }
 

@@ -8,6 +8,7 @@
 #include "MainUnit.h"
 #include "MessageBoxRecorder.h"
 #include "NumberEdit.h"
+#include "PasswordRules.h"
 #include "PasswordUnit.h"
 #include "PdfText.h"
 #include "Query.h"
@@ -252,22 +253,30 @@ void TestDataCentre::managementTabSetsPasswords()
 {
     m_form->btn7->click();
     QVERIFY(m_boxes->shown().isEmpty());
-    QCOMPARE(m_db->scalar(u"select count(*) from Power"_s).toInt(), 2);
-
-    m_form->cbx1->setCurrentIndex(m_form->cbx1->findText(u"操作员"_s));
-    QCOMPARE(m_form->edt2->text(), u"1234"_s);
-    m_form->edt2->setText(u"5678"_s);
-    m_form->btn7->click();
-    QCOMPARE(m_boxes->texts(), QStringList{u"设置成功"_s});
-    QCOMPARE(m_db->scalar(u"select PowerKey from Power where PowerName='操作员'"_s).toString(), u"5678"_s);
-    QCOMPARE(m_db->scalar(u"select PowerKey from Power where PowerName='系统管理员'"_s).toString(),
-             u"admin"_s);
+    // The delivered accounts' passwords on a server are every test database's: tst_Accounts sets
+    // those of accounts of its own.
+    if (!m_db->onServer()) {
+        QCOMPARE(m_db->scalar(u"select count(*) from Power"_s).toInt(), 2);
+        m_form->cbx1->setCurrentIndex(m_form->cbx1->findText(u"操作员"_s));
+        QCOMPARE(m_form->edt2->text(), u"1234"_s);
+        m_form->edt2->setText(u"5678"_s);
+        m_form->btn7->click();
+        QCOMPARE(m_boxes->texts(), QStringList{u"设置成功"_s});
+        QCOMPARE(m_db->scalar(u"select PowerKey from Power where PowerName='操作员'"_s).toString(),
+                 u"5678"_s);
+        QCOMPARE(m_db->scalar(u"select PowerKey from Power where PowerName='系统管理员'"_s).toString(),
+                 u"admin"_s);
+        m_boxes->clear();
+    }
 
     m_form->edt1->setText(u"mod"_s);
     m_form->btn6->click();
-    QCOMPARE(m_boxes->texts().size(), 2);
-    QCOMPARE(m_db->scalar(u"select ParameterValue from Parameter where ParameterName='修改'"_s).toString(),
-             u"mod"_s);
+    QCOMPARE(m_boxes->texts(), QStringList{u"设置成功"_s});
+    QVERIFY(PasswordRules::modifyPasswordMatches(u"mod"_s));
+    QVERIFY(!PasswordRules::modifyPasswordMatches(u"Mod"_s));
+    // Only the file keeps it as text, as the management tab shows it.
+    QCOMPARE(m_db->scalar(u"select count(*) from Parameter where ParameterValue='mod'"_s).toInt(),
+             m_db->onServer() ? 0 : 1);
 }
 
 void TestDataCentre::printedListHoldsTheShownRows()

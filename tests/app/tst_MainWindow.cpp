@@ -111,7 +111,10 @@ void TestMainWindow::managementTabFollowsRight()
 {
     QFETCH(QVariant, right);
     QFETCH(QStringList, shownTabs);
-    m_db->exec(u"insert into Power (PowerName, PowerKey, PowerSet) values ('clerk', '', ?)"_s, {right});
+    if (m_db->onServer())
+        m_db->exec(u"select qirvo_add_account('clerk', ?, null)"_s, {right.toBool()});
+    else
+        m_db->exec(u"insert into Power (PowerName, PowerKey, PowerSet) values ('clerk', '', ?)"_s, {right});
     TQirvofrm form;
     form.setLoginRunner([] { return loginAs(u"clerk"_s); });
     QCOMPARE(form.FormShow(), TQirvofrm::StartResult::Ready);
@@ -144,7 +147,8 @@ void TestMainWindow::startUpLoadsTheLists()
     QCOMPARE(form.edt1->text(), QString());
 
     form.cbx1->setCurrentIndex(form.cbx1->findText(u"操作员"_s));
-    QCOMPARE(form.edt2->text(), u"1234"_s);
+    // A server keeps no password that could be shown.
+    QCOMPARE(form.edt2->text(), m_db->onServer() ? QString() : u"1234"_s);
 }
 
 void TestMainWindow::cancelledLoginEndsStartUp()

@@ -7,6 +7,7 @@
 #include "MessageBoxRecorder.h"
 #include "NumberEdit.h"
 #include "PaidPayrollUnit.h"
+#include "PasswordRules.h"
 #include "PasswordUnit.h"
 #include "PayrollGenerator.h"
 #include "Query.h"
@@ -71,7 +72,7 @@ void TestPaidPeriods::init()
         u"values ('A1', '张三', 1, 5, '2026-11-05'), ('A2', '李四', 1, 10, '2026-12-02')"_s);
     m_db->exec(u"insert into jcheng (jchengUser, jchengDate, jchengSum) values ('张三', '2026-11-10', 100), "
                u"('李四', '2026-12-03', 50)"_s);
-    m_db->exec(u"insert into Parameter (ParameterName, ParameterValue) values ('修改', 'mod')"_s);
+    PasswordRules::setModifyPassword(u"mod"_s);
     m_boxes = std::make_unique<MessageBoxRecorder>();
     m_form = std::make_unique<TQirvofrm>();
     m_row = std::make_unique<TUserGjEditorfrm>(m_form.get());
@@ -223,7 +224,7 @@ void TestPaidPeriods::payrollRowsOfAClosedPeriodAreRefused()
     generate(QDate(2026, 11, 1), QDate(2026, 11, 30));
     QCOMPARE(listed(*m_form->ADOQueryPayfor, u"payforUser"_s), (QStringList{u"张三"_s, u"李四"_s}));
     // Another workstation closes November while this one still lists its payroll.
-    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30));
+    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
     const QString before = payrollDigest();
     act(this);
     QCOMPARE(payrollDigest(), before);
@@ -235,12 +236,12 @@ void TestPaidPeriods::payrollRowsOfAClosedPeriodAreRefused()
 void TestPaidPeriods::closingNeedsASetModificationPassword()
 {
     generate(QDate(2026, 11, 1), QDate(2026, 11, 30));
-    m_db->exec(u"delete from Parameter where ParameterName='修改'"_s);
+    PasswordRules::setModifyPassword(QString());
     int asked = 0;
     SetModifyPasswordAsker([&asked](QWidget*) { return ++asked, int(QDialog::Accepted); });
     Clerk::click(m_form->btnClosePeriod);
     QVERIFY(ClosedPeriods::all().isEmpty());
-    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30));
+    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
     Clerk::click(m_form->btnReopenPeriod);
     QCOMPARE(ClosedPeriods::all().size(), 1);
     QCOMPARE(asked, 0);

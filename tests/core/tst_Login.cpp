@@ -23,16 +23,28 @@ private slots:
     void firstRowOfSameNameDecides();
     void emptyAccountListOnlyCancels();
     void onlyCancelButtonOrCloseBoxCancel();
+    void serverChecksThePassword_data();
+    void serverChecksThePassword();
 
 private:
+    void skipOnServer()
+    {
+        if (m_db->onServer())
+            QSKIP("the server keeps no passwords in Power; serverChecksThePassword tries it");
+    }
+
     std::unique_ptr<TestDatabase> m_db;
 };
 
 void TestLogin::init()
 {
     m_db = std::make_unique<TestDatabase>();
-    m_db->exec(u"delete from Power"_s);
     LoginName.clear();
+    if (m_db->onServer())
+        return;
+    // Accounts as a database written by other means holds them, the last manager included.
+    m_db->exec(u"drop trigger PowerKeepsManagerOnDelete"_s);
+    m_db->exec(u"delete from Power"_s);
 }
 
 void TestLogin::cleanup()
@@ -56,6 +68,7 @@ void TestLogin::passwordMustMatchExactly_data()
 void TestLogin::passwordMustMatchExactly()
 {
     QFETCH(QVariant, stored);
+    skipOnServer();
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     m_db->exec(u"insert into Power (PowerName, PowerKey, PowerSet) values ('other', 'zz', 0)"_s);
@@ -84,6 +97,7 @@ void TestLogin::passwordMustMatchExactly()
 
 void TestLogin::firstRowOfSameNameDecides()
 {
+    skipOnServer();
     m_db->exec(u"insert into Power (PowerName, PowerKey) values ('dup', 'first'), ('DUP', 'second')"_s);
     MessageBoxRecorder boxes;
     TLoginfrm login;
@@ -99,6 +113,7 @@ void TestLogin::firstRowOfSameNameDecides()
 
 void TestLogin::emptyAccountListOnlyCancels()
 {
+    skipOnServer();
     MessageBoxRecorder boxes;
     TLoginfrm login;
     login.show();
@@ -113,6 +128,7 @@ void TestLogin::emptyAccountListOnlyCancels()
 
 void TestLogin::onlyCancelButtonOrCloseBoxCancel()
 {
+    skipOnServer();
     m_db->exec(u"insert into Power (PowerName, PowerKey) values ('a', 'k')"_s);
     MessageBoxRecorder boxes;
     TLoginfrm login;
@@ -127,6 +143,49 @@ void TestLogin::onlyCancelButtonOrCloseBoxCancel()
     login.close();
     QCOMPARE(finished.count(), 1);
     QCOMPARE(login.result(), int(QDialog::Rejected));
+}
+
+void TestLogin::serverChecksThePassword_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("clerk, right password") << u"操作员"_s << u"1234"_s << true;
+    QTest::newRow("administrator, right password") << u"系统管理员"_s << u"admin"_s << true;
+    QTest::newRow("clerk, wrong password") << u"操作员"_s << u"12345"_s << false;
+    QTest::newRow("clerk, no password") << u"操作员"_s << QString() << false;
+    QTest::newRow("clerk, another account's password") << u"操作员"_s << u"admin"_s << false;
+}
+
+// On a server the login connects as the account's own role, the server checking the password.
+void TestLogin::serverChecksThePassword()
+{
+    if (!m_db->onServer())
+        QSKIP("the file's login compares the stored password; the other cases try it");
+    QFETCH(QString, account);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    MessageBoxRecorder boxes;
+    TLoginfrm login;
+    login.show();
+    QCOMPARE(login.cbx1->count(), 2);
+    login.cbx1->setCurrentIndex(login.cbx1->findText(account));
+    QTest::keyClicks(login.edt1, typed);
+    QTest::mouseClick(login.btn2, Qt::LeftButton);
+    const QString connectedAs = m_db->scalar(u"select session_user"_s).toString();
+    if (accepted) {
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(LoginName, account);
+        QCOMPARE(connectedAs, account);
+        QVERIFY(boxes.shown().isEmpty());
+    } else {
+        QVERIFY(login.isVisible());
+        QCOMPARE(boxes.texts(), QStringList{u"密码输入有误"_s});
+        QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Information);
+        QCOMPARE(login.edt1->text(), QString());
+        QVERIFY(LoginName.isEmpty());
+        QVERIFY(connectedAs != account);
+    }
 }
 
 QTEST_MAIN(TestLogin)

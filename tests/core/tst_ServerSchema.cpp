@@ -162,16 +162,19 @@ void TestServerSchema::createdDatabaseHoldsTablesAccountsAndMarker()
     QStringList expected;
     for (const TableDefinition& table : QirvoTables())
         expected << table.name.toLower();
-    expected << u"qirvo_schema"_s << u"qirvo_entry_names"_s;
+    expected << u"qirvo_schema"_s << u"qirvo_entry_names"_s << u"qirvo_secret"_s;
     expected.sort();
     QCOMPARE(scalar(u"select string_agg(tablename, ',' order by tablename) from pg_tables "
                     u"where schemaname = 'public'"_s)
                  .toString(),
              expected.join(u','));
-    QCOMPARE(scalar(u"select string_agg(powername || ':' || powerkey || ':' || powerset, ',' order by "
-                    u"powerset desc) from \"power\""_s)
-                 .toString(),
-             u"系统管理员:admin:1,操作员:1234:0"_s);
+    // The delivered accounts are roles of the database's groups; Power keeps no password.
+    QCOMPARE(
+        scalar(
+            u"select string_agg(name || ':' || manages, ',' order by manages desc) from qirvo_accounts()"_s)
+            .toString(),
+        u"系统管理员:true,操作员:false"_s);
+    QCOMPARE(scalar(u"select count(*) from \"power\""_s).toInt(), 0);
     QCOMPARE(scalar(u"select count(*) from pg_indexes where indexname = 'recordbydatecovered'"_s).toInt(), 1);
 }
 

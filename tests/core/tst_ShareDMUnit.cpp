@@ -209,14 +209,16 @@ void TestShareDMUnit::nameWithQuoteIsData()
 {
     TestDatabase db;
     const QString name = u"O'Brien \"张\"; drop table Power; --"_s;
-    QVERIFY(UpdateTwoFields(u"Power"_s, Condition(u"PowerName=?"_s, {name}), u"PowerName"_s, name,
-                            u"PowerKey"_s, u"k'ey"_s));
-    QCOMPARE(VariantToText(LookupFieldValue(u"Power"_s, u"PowerKey"_s, Condition(u"PowerName=?"_s, {name}))),
+    QVERIFY(UpdateTwoFields(u"Parameter"_s, Condition(u"ParameterName=?"_s, {name}), u"ParameterName"_s, name,
+                            u"ParameterValue"_s, u"k'ey"_s));
+    QCOMPARE(VariantToText(LookupFieldValue(u"Parameter"_s, u"ParameterValue"_s,
+                                            Condition(u"ParameterName=?"_s, {name}))),
              u"k'ey"_s);
     QComboBox box;
-    FillDistinctList(&box, u"Power"_s, u"PowerName"_s, {}, true, true, QString());
+    FillDistinctList(&box, u"Parameter"_s, u"ParameterName"_s, {}, true, true, QString());
     QVERIFY(box.findText(name) >= 0);
-    QCOMPARE(db.scalar(u"select count(*) from Power"_s).toInt(), 3);
+    QCOMPARE(db.scalar(u"select count(*) from Parameter"_s).toInt(), 1);
+    QCOMPARE(db.scalar(u"select count(*) from Power"_s).toInt() > 0, !db.onServer());
 }
 
 void TestShareDMUnit::checkRequired()

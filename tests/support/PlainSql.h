@@ -9,3 +9,8 @@ class TestDatabase;
 // (bracketed names), put in the server's as the program puts them. True when the client succeeded;
 // otherwise error holds what it said.
 bool RunPlainSql(TestDatabase& database, const QString& sql, QString* error = nullptr);
+
+// The same on the server, connected as a login account with its password, as a clerk with psql
+// on his own workstation would be.
+bool RunPlainSqlAs(TestDatabase& database, const QString& account, const QString& password,
+                   const QString& sql, QString* error = nullptr);
