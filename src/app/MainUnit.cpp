@@ -489,8 +489,8 @@ TQirvofrm::StartResult TQirvofrm::FormShow()
         edt1->setText(PasswordRules::shownModifyPassword());
         if (!Accounts::passwordsReadable()) {
             // The server keeps no password that could be shown: an empty field changes nothing.
-            edt1->setPlaceholderText(u"不显示；输入新密码后点“设定”"_s);
-            edt2->setPlaceholderText(u"不显示；不修改请留空"_s);
+            edt1->setPlaceholderText(u"请输入新密码"_s);
+            edt2->setPlaceholderText(u"留空则不修改"_s);
         }
         FillAccounts();
     }
@@ -546,7 +546,15 @@ void TQirvofrm::cbx1Change()
 
 void TQirvofrm::btn6Click()
 {
+    // On a server the field starts empty, as the password cannot be shown: an empty field there
+    // is no wish to remove the password that guards closing.
+    if (!Accounts::passwordsReadable() && edt1->text().isEmpty()) {
+        MessageBox::information(this, u"请先输入新的单据修改密码，再点“设定”。"_s);
+        return;
+    }
     PasswordRules::setModifyPassword(edt1->text());
+    if (!Accounts::passwordsReadable())
+        edt1->clear();
     MessageBox::information(this, u"设置成功"_s);
 }
 

@@ -356,6 +356,14 @@ begin
   exception when duplicate_object then null;
   end;
   execute format('grant %I to %I', clerks, admins);
+  -- The workstations' address names this role: before login it learns the account names and
+  -- nothing else, so its password is no secret.
+  if not exists (select 1 from pg_roles where rolname = 'qirvo_guest') then
+    begin
+      create role qirvo_guest login password 'qirvo_guest';
+    exception when duplicate_object then null;
+    end;
+  end if;
   for account in select distinct on (powername) powername, coalesce(powerset, 0) <> 0 as manages, powerkey
                  from "power" where coalesce(powername, '') <> '' order by powername, qirvo_rowid loop
     if not exists (select 1 from pg_roles where rolname = account.powername) then

@@ -23,6 +23,7 @@ private slots:
     void clerkCannotGoRoundTheRules_data();
     void clerkCannotGoRoundTheRules();
     void clerkWritesWorkUnderHisOwnName();
+    void beforeLoginOnlyTheAccountNamesAreLearnt();
     void administratorClosesOnlyThroughTheGuardedFunction();
 
 private:
@@ -98,6 +99,17 @@ void TestServerRights::clerkWritesWorkUnderHisOwnName()
         m_db->texts(u"select LogAccount from ChangeLog where LogKind = '计件记录' and LogNew like '%B1%'"_s),
         QStringList{u"操作员"_s});
     QVERIFY(!RunPlainSqlAs(*m_db, u"操作员"_s, u"wrong"_s, u"select 1"_s));
+}
+
+// The role a workstation's address names connects before anyone logged in.
+void TestServerRights::beforeLoginOnlyTheAccountNamesAreLearnt()
+{
+    QVERIFY(RunPlainSqlAs(*m_db, u"qirvo_guest"_s, u"qirvo_guest"_s, u"select name from qirvo_accounts()"_s));
+    for (const QString& statement :
+         {u"select count(*) from RecordTable"_s, u"select count(*) from [User]"_s,
+          u"select count(*) from ChangeLog"_s, u"select qirvo_log_action('x', 'y')"_s,
+          u"select qirvo_modify_password_matches('mod')"_s})
+        QVERIFY2(!RunPlainSqlAs(*m_db, u"qirvo_guest"_s, u"qirvo_guest"_s, statement), qPrintable(statement));
 }
 
 void TestServerRights::administratorClosesOnlyThroughTheGuardedFunction()

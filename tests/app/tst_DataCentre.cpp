@@ -1,3 +1,5 @@
+#include "Accounts.h"
+#include "AddUserUnit.h"
 #include "ChartUnit.h"
 #include "Clerk.h"
 #include "Clock.h"
@@ -18,6 +20,7 @@
 #include "TestDatabase.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -44,6 +47,7 @@ private slots:
     void editAsksForThePasswordFirst();
     void searchThenStatisticsAndChartUseTheLastFilter();
     void managementTabSetsPasswords();
+    void managementTabAddsChangesAndRemovesAccounts();
     void printedListHoldsTheShownRows();
 
 private:
@@ -267,6 +271,13 @@ void TestDataCentre::managementTabSetsPasswords()
         QCOMPARE(m_db->scalar(u"select PowerKey from Power where PowerName='系统管理员'"_s).toString(),
                  u"admin"_s);
         m_boxes->clear();
+    } else {
+        // The server's password cannot be shown; the empty field is no wish to remove it.
+        QCOMPARE(m_form->edt1->text(), QString());
+        Clerk::click(m_form->btn6);
+        QCOMPARE(m_boxes->texts(), QStringList{u"请先输入新的单据修改密码，再点“设定”。"_s});
+        QVERIFY(!PasswordRules::modifyPasswordIsSet());
+        m_boxes->clear();
     }
 
     m_form->edt1->setText(u"mod"_s);
@@ -277,6 +288,46 @@ void TestDataCentre::managementTabSetsPasswords()
     // Only the file keeps it as text, as the management tab shows it.
     QCOMPARE(m_db->scalar(u"select count(*) from Parameter where ParameterValue='mod'"_s).toInt(),
              m_db->onServer() ? 0 : 1);
+}
+
+void TestDataCentre::managementTabAddsChangesAndRemovesAccounts()
+{
+    m_form->pag1->setCurrentWidget(m_form->tab4);
+    QTimer::singleShot(0, m_form.get(), [] {
+        auto* dialog = qobject_cast<TAddUserfrm*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        Clerk::click(dialog->edtName);
+        Clerk::type(u"出纳"_s);
+        Clerk::click(dialog->edtPassword);
+        Clerk::type(u"c1"_s);
+        Clerk::click(dialog->chkManages);
+        Clerk::click(dialog->btnOk);
+    });
+    Clerk::click(m_form->btnAddUser);
+    QCOMPARE(m_form->cbx1->currentText(), u"出纳"_s);
+    QVERIFY(m_form->chkManages->isChecked());
+    QVERIFY(Accounts::mayManage(u"出纳"_s));
+    QCOMPARE(m_boxes->texts(), QStringList{u"已添加用户“出纳”。"_s});
+
+    Clerk::click(m_form->chkManages);
+    Clerk::click(m_form->btn7);
+    QVERIFY(!Accounts::mayManage(u"出纳"_s));
+
+    // Deleting asks first; Cancel keeps the account.
+    m_boxes->clear();
+    m_boxes->queueAnswer(MessageBox::Answer::Cancel);
+    Clerk::click(m_form->btnDeleteUser);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::AskYesCancel);
+    QVERIFY(m_boxes->shown().first().text.contains(u"出纳"_s));
+    QCOMPARE(m_form->cbx1->findText(u"出纳"_s) >= 0, true);
+    Clerk::click(m_form->btnDeleteUser);
+    QCOMPARE(m_form->cbx1->findText(u"出纳"_s), -1);
+    QCOMPARE(m_form->cbx1->currentIndex(), -1);
+    QCOMPARE(m_db->texts(u"select LogAction from ChangeLog where LogNew like '%出纳%' order by LogIndex"_s),
+             (QStringList{u"添加用户"_s, u"修改用户"_s, u"删除用户"_s}));
+    if (!m_db->onServer())
+        QCOMPARE(m_db->scalar(u"select count(*) from Power"_s).toInt(), 2);
 }
 
 void TestDataCentre::printedListHoldsTheShownRows()

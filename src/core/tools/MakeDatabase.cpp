@@ -37,7 +37,12 @@ int makeOnServer(const QString& url)
         return 0;
     }
     ServerSchema::create(db);
-    QTextStream(stdout) << u"已在服务器上建立数据库 "_s << address.shown() << '\n';
+    QTextStream(stdout) << u"已在服务器上建立数据库 "_s << address.shown() << '\n'
+                        << u"登录用户：系统管理员（密码 admin，有管理权限）、操作员（密码 1234）。"
+                           u"请第一次登录后立即在“管理设置”中修改这两个密码。\n"
+                           u"各台电脑的数据库地址请写 postgresql://qirvo_guest@服务器/"_s
+                        << address.databaseName()
+                        << u"（登录前只能看到用户名；它的密码 qirvo_guest 写在 ~/.pgpass 中）。\n"_s;
     return 0;
 }
 
