@@ -349,11 +349,11 @@ declare
 begin
   begin
     execute format('create role %I nologin', clerks);
-  exception when duplicate_object then null;
+  exception when duplicate_object or unique_violation then null;
   end;
   begin
     execute format('create role %I nologin', admins);
-  exception when duplicate_object then null;
+  exception when duplicate_object or unique_violation then null;
   end;
   execute format('grant %I to %I', clerks, admins);
   -- The workstations' address names this role: before login it learns the account names and
@@ -361,7 +361,7 @@ begin
   if not exists (select 1 from pg_roles where rolname = 'qirvo_guest') then
     begin
       create role qirvo_guest login password 'qirvo_guest';
-    exception when duplicate_object then null;
+    exception when duplicate_object or unique_violation then null;
     end;
   end if;
   for account in select distinct on (powername) powername, coalesce(powerset, 0) <> 0 as manages, powerkey
@@ -373,7 +373,7 @@ begin
         else
           execute format('create role %I login password %L', account.powername, account.powerkey);
         end if;
-      exception when duplicate_object then null;
+      exception when duplicate_object or unique_violation then null;
       end;
     end if;
     execute format('grant %I to %I', case when account.manages then admins else clerks end, account.powername);

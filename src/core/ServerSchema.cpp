@@ -202,8 +202,10 @@ int ServerSchema::checkAndUpgrade(const QSqlDatabase& database, const QString& s
                        Schema::CurrentVersion));
     } catch (const QirvoError& error) {
         db.rollback();
-        throw QirvoError(
-            u"无法升级服务器上的数据库 %1，数据库未作改动：%2"_s.arg(shownName, error.message()));
+        // The upgrade makes roles and grants rights: the workstations' own roles may not.
+        throw QirvoError(u"无法升级服务器上的数据库 %1，数据库未作改动：%2\n"
+                         u"升级要由数据库的所有者（能建立角色的数据库用户，例如 postgres）来做："
+                         u"qirvo-makedb --database 地址。"_s.arg(shownName, error.message()));
     }
     if (!db.commit()) {
         const QString reason = db.lastError().text();

@@ -64,14 +64,14 @@ TestDatabase::~TestDatabase()
         runOn(m_server->maintenance(), [this](QSqlDatabase& db) {
             QSqlQuery(db).exec(u"drop database if exists %1 with (force)"_s.arg(m_serverDatabase));
             // Roles span the server: the database's groups go with it, and the accounts a test
-            // added, so a later test may add them again. The delivered ones stay for every test
+            // added, so a later test may add them again. The delivered ones and the guest stay for every test
             // database. One another test is making meanwhile is left to that test.
             QSqlQuery(db).exec(u"drop role if exists %1_admins, %1_clerks"_s.arg(m_serverDatabase));
             QSqlQuery(db).exec(uR"(do $$
 declare leftover record;
 begin
   for leftover in select rolname from pg_roles as r where r.rolcanlogin and not r.rolsuper
-      and r.rolname not like 'pg\_%' and r.rolname not in ('系统管理员', '操作员') and not exists (select 1 from pg_auth_members as m where m.member = r.oid) loop
+      and r.rolname not like 'pg\_%' and r.rolname not in ('系统管理员', '操作员', 'qirvo_guest') and not exists (select 1 from pg_auth_members as m where m.member = r.oid) loop
     begin
       execute format('drop role %I', leftover.rolname);
     exception when others then null;

@@ -1,5 +1,6 @@
 #include "DemoDatabase.h"
 
+#include "ChangeLogSchema.h"
 #include "QirvoError.h"
 #include "Rounding.h"
 #include "Schema.h"
@@ -7,6 +8,7 @@
 #include "ServerAddress.h"
 #include "ServerSchema.h"
 #include "SqlDialect.h"
+#include "TableDefinitions.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -229,9 +231,23 @@ void DemoDatabase::fill(const ServerAddress& server, const Size& size)
         !count.next() || count.value(0).toInt() != 0)
         throw QirvoError(
             u"服务器上的数据库 %1 中已经有员工或计件记录，演示数据不会写进去。"_s.arg(server.shown()));
-    // Demonstration rows are not changes anybody made.
-    if (!count.exec(u"select set_config('qirvo.quiet', '1', false)"_s))
+    // Demonstration rows are not changes anybody made: the schema's owner, who fills them, keeps the
+    // log's triggers off meanwhile, and on again whatever happens.
+    const auto switchLogTriggers = [&](const QString& state) {
+        for (const ChangeLogSchema::LoggedTable& logged : ChangeLogSchema::loggedTables())
+            if (!count.exec(
+                    u"alter table %1 %2 trigger qirvo_log"_s.arg(ServerTableName(logged.table), state)))
+                return false;
+        return true;
+    };
+    if (!switchLogTriggers(u"disable"_s))
         throw QirvoError(u"无法写入演示数据：%1"_s.arg(count.lastError().text()));
+    // While the filling's own failure is on its way to the caller, switching back is all that can
+    // be tried; its failure would only hide the first.
+    auto logOn = qScopeGuard([&] { switchLogTriggers(u"enable"_s); });
     Filler(db, SqlDialect(SqlDialect::Store::Server), size).run();
+    logOn.dismiss();
+    if (!switchLogTriggers(u"enable"_s))
+        throw QirvoError(u"无法写入演示数据：%1"_s.arg(count.lastError().text()));
     ServerSchema::renumberAfterKeys(db);
 }

@@ -32,8 +32,12 @@ int makeOnServer(const QString& url)
     const auto forget = qScopeGuard([&] { QSqlDatabase::removeDatabase(connectionName); });
     const QSqlDatabase db = address.open(connectionName);
     if (ServerSchema::versionOf(db)) {
-        ServerSchema::checkAndUpgrade(db, address.shown());
-        QTextStream(stdout) << address.shown() << u" 已经是本软件的数据库，保持不变。\n"_s;
+        const int was = ServerSchema::checkAndUpgrade(db, address.shown());
+        if (was < Schema::CurrentVersion)
+            QTextStream(stdout) << address.shown()
+                                << u" 已从第 %1 版升级到第 %2 版。\n"_s.arg(was).arg(Schema::CurrentVersion);
+        else
+            QTextStream(stdout) << address.shown() << u" 已经是本软件的数据库，保持不变。\n"_s;
         return 0;
     }
     ServerSchema::create(db);
