@@ -48,16 +48,24 @@ void run(QSqlQuery& query, const QString& sql, const QString& failure)
         throw QirvoError(u"%1：%2"_s.arg(failure, DescribeDatabaseError(query.lastError())));
 }
 
+// The table's rows in key order, its columns as the definition lists them.
+QSqlQuery rowsInKeyOrder(const TableDefinition& table, const QSqlDatabase& database, const SqlDialect& store,
+                         const QString& failure)
+{
+    QSqlQuery rows(database);
+    rows.setForwardOnly(true);
+    run(rows,
+        u"select %1 from %2 order by %3"_s.arg(columnList(table, store), store.table(table.name),
+                                               store.rowKey(table.name)),
+        failure);
+    return rows;
+}
+
 // Every row of the table from one store into the other, in key order, days as days.
 void copyRows(const TableDefinition& table, const QSqlDatabase& from, const SqlDialect& fromStore,
               const QSqlDatabase& to, const SqlDialect& toStore, const QString& failure)
 {
-    QSqlQuery rows(from);
-    rows.setForwardOnly(true);
-    run(rows,
-        u"select %1 from %2 order by %3"_s.arg(columnList(table, fromStore), fromStore.table(table.name),
-                                               fromStore.rowKey(table.name)),
-        failure);
+    QSqlQuery rows = rowsInKeyOrder(table, from, fromStore, failure);
     QStringList marks;
     for (qsizetype i = 0; i < table.columns.size(); ++i)
         marks << u"?"_s;
@@ -104,12 +112,7 @@ constexpr int RowsPerCall = 2000;
 void restoreRows(const TableDefinition& table, const QSqlDatabase& file, QSqlQuery& call,
                  const QString& failure)
 {
-    QSqlQuery rows(file);
-    rows.setForwardOnly(true);
-    run(rows,
-        u"select %1 from %2 order by %3"_s.arg(columnList(table, File), File.table(table.name),
-                                               File.rowKey(table.name)),
-        failure);
+    QSqlQuery rows = rowsInKeyOrder(table, file, File, failure);
     QJsonArray batch;
     const auto send = [&] {
         call.addBindValue(table.name.toLower());

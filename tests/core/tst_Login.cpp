@@ -10,6 +10,20 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A refused password: one information box, the dialog open with its password emptied, nobody in.
+void verifyRefused(const TLoginfrm& login, const MessageBoxRecorder& boxes)
+{
+    QVERIFY(login.isVisible());
+    QCOMPARE(boxes.texts(), QStringList{u"密码输入有误"_s});
+    QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Information);
+    QCOMPARE(login.edt1->text(), QString());
+    QVERIFY(LoginName.isEmpty());
+}
+
+} // namespace
+
 class TestLogin : public QObject
 {
     Q_OBJECT
@@ -86,12 +100,8 @@ void TestLogin::passwordMustMatchExactly()
         QCOMPARE(LoginName, u"王'会计"_s);
         QVERIFY(boxes.shown().isEmpty());
     } else {
-        QVERIFY(login.isVisible());
-        QCOMPARE(boxes.texts(), QStringList{u"密码输入有误"_s});
-        QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Information);
-        QCOMPARE(login.edt1->text(), QString());
+        verifyRefused(login, boxes);
         QCOMPARE(login.cbx1->currentText(), u"王'会计"_s);
-        QVERIFY(LoginName.isEmpty());
     }
 }
 
@@ -179,11 +189,7 @@ void TestLogin::serverChecksThePassword()
         QCOMPARE(connectedAs, account);
         QVERIFY(boxes.shown().isEmpty());
     } else {
-        QVERIFY(login.isVisible());
-        QCOMPARE(boxes.texts(), QStringList{u"密码输入有误"_s});
-        QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Information);
-        QCOMPARE(login.edt1->text(), QString());
-        QVERIFY(LoginName.isEmpty());
+        verifyRefused(login, boxes);
         QVERIFY(connectedAs != account);
     }
 }
