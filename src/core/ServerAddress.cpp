@@ -70,7 +70,9 @@ QSqlDatabase ServerAddress::open(const QString& connectionName) const
         for (const char16_t* refused :
              {u"password authentication failed", u"Password 认证失败", u"no password supplied"})
             if (reason.contains(QStringView(refused), Qt::CaseInsensitive))
-                throw PasswordRefused(reason);
+                throw PasswordRefused(
+                    u"无法连接数据库服务器 %1：服务器没有接受用户“%2”的密码。"
+                    u"数据库地址中的用户的密码写在 ~/.pgpass 文件中。\n%3"_s.arg(shown(), m_user, reason));
         throw QirvoError(u"无法连接数据库服务器 %1：\n%2"_s.arg(shown(), reason));
     }
     return db;

@@ -110,6 +110,16 @@ void TestServerRights::beforeLoginOnlyTheAccountNamesAreLearnt()
           u"select count(*) from ChangeLog"_s, u"select qirvo_log_action('x', 'y')"_s,
           u"select qirvo_modify_password_matches('mod')"_s})
         QVERIFY2(!RunPlainSqlAs(*m_db, u"qirvo_guest"_s, u"qirvo_guest"_s, statement), qPrintable(statement));
+    // Without its password the program says where it belongs.
+    try {
+        ServerAddress::parse(m_db->address()).signedInAs(u"qirvo_guest"_s, u"wrong"_s).open(u"guest"_s);
+        QFAIL("a wrong password must be refused");
+    } catch (const PasswordRefused& refused) {
+        QVERIFY2(refused.message().contains(u"服务器没有接受用户“qirvo_guest”的密码"_s) &&
+                     refused.message().contains(u"~/.pgpass"_s),
+                 qPrintable(refused.message()));
+    }
+    QSqlDatabase::removeDatabase(u"guest"_s);
 }
 
 void TestServerRights::administratorClosesOnlyThroughTheGuardedFunction()
