@@ -4,8 +4,10 @@
 #include "PayrollGenerator.h"
 #include "PlainSql.h"
 #include "QirvoError.h"
+#include "ServerCopies.h"
 #include "TestDatabase.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +27,7 @@ private slots:
     void clerkWritesWorkUnderHisOwnName();
     void beforeLoginOnlyTheAccountNamesAreLearnt();
     void administratorClosesOnlyThroughTheGuardedFunction();
+    void onlyAnAdministratorRestores();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -145,6 +148,27 @@ void TestServerRights::administratorClosesOnlyThroughTheGuardedFunction()
         u"系统管理员"_s);
     const ClosedPeriod reopened = ClosedPeriods::reopenLast(u"mod"_s);
     QCOMPARE(reopened.start, QDate(2026, 12, 1));
+}
+
+// A restore replaces the closed periods and the log too, through the server's functions only.
+void TestServerRights::onlyAnAdministratorRestores()
+{
+    QTemporaryDir folder;
+    const QString backup = folder.filePath(u"backup.mdb"_s);
+    Connection& connection = m_db->shareDM().ADOConnection1;
+    QVERIFY(connection.logIn(u"操作员"_s, u"1234"_s));
+    ServerCopies::backup(connection, backup);
+    QVERIFY_THROWS_EXCEPTION(QirvoError,
+                             ServerCopies::restore(connection, backup, folder.filePath(u"safety1.mdb"_s)));
+
+    QVERIFY(connection.logIn(u"系统管理员"_s, u"admin"_s));
+    m_db->exec(u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordRecordDate) values "
+               u"('B1', '张三', 1, '2026-12-02')"_s);
+    ServerCopies::restore(connection, backup, folder.filePath(u"safety2.mdb"_s));
+    QCOMPARE(m_db->texts(u"select RecordSerial from RecordTable"_s), QStringList{u"A1"_s});
+    QCOMPARE(m_db->scalar(u"select count(*) from ClosedPeriod"_s).toInt(), 1);
+    QCOMPARE(m_db->texts(u"select LogAccount from ChangeLog where LogKind = '恢复数据'"_s),
+             QStringList{u"系统管理员"_s});
 }
 
 QTEST_GUILESS_MAIN(TestServerRights)
