@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libsqlite3-dev sqlite3 libxlsxwriter-dev libgl-dev fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core xvfb xauth poppler-utils unzip
           qt6-translations-l10n postgresql libqt6sql6-psql libpq-dev
-          qt6-charts-dev libqt6opengl6-dev)
+          qt6-charts-dev libqt6opengl6-dev
+          dpkg-dev file desktop-file-utils xdotool)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -9,3 +9,5 @@ scripts/with-server.sh sh -c '
   set -e
   QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure
   xvfb-run -a -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb ctest --test-dir build --output-on-failure'
+# The Debian package, unpacked and started as an ordinary user would start it.
+scripts/check-package.sh

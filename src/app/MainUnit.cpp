@@ -1,5 +1,6 @@
 #include "MainUnit.h"
 
+#include "AboutUnit.h"
 #include "AccountStore.h"
 #include "Accounts.h"
 #include "AddUserUnit.h"
@@ -61,6 +62,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
@@ -191,6 +193,13 @@ TQirvofrm::TQirvofrm(QWidget* parent) : QWidget(parent), m_runLogin(ShowLogin)
     pag1->addTab(buildManagementTab(), ImageList1.at(9), u"管理设置"_s);
     pag1->addTab(buildRewardTab(), ImageList1.at(5), u"奖惩管理"_s);
     pag1->addTab(buildPayrollTab(), ImageList1.at(13), u"工资统计"_s);
+
+    // 关于 is at hand on every tab: beside the tabs, and on F1.
+    btnAbout = button(u"关于"_s, u"btnAbout"_s, pag1);
+    pag1->setCornerWidget(btnAbout, Qt::TopRightCorner);
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, guarded(this, &TQirvofrm::btnAboutClick));
+    connect(btnAbout, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnAboutClick));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -420,8 +429,14 @@ QWidget* TQirvofrm::buildPayrollTab()
 void TQirvofrm::openDatabaseFile(Connection& connection)
 {
     const QString databasePath = DatabasePath();
+    if (!QFile::exists(databasePath) && databasePath.startsWith(UserDataDir())) {
+        DatabaseFile::createFromTemplate(DatabaseTemplatePath(), databasePath);
+        MessageBox::information(this,
+                                u"已为您建立新的数据库文件：\n%1\n您录入的数据都保存在这个文件中，"
+                                u"请在“管理设置”中定期备份。"_s.arg(QDir::toNativeSeparators(databasePath)));
+    }
     // A restore killed halfway leaves its partial copy here.
-    DatabaseCopies::removeStalePartials(AppDir());
+    DatabaseCopies::removeStalePartials(QFileInfo(databasePath).absolutePath() + u'/');
     connection.setConnectionString(BuildConnectionString(databasePath, DatabasePassword));
     connection.open();
     QString upgradeCopy;
@@ -431,9 +446,10 @@ void TQirvofrm::openDatabaseFile(Connection& connection)
         upgradedFrom = Schema::upgrade(connection.database(), [&] {
             upgradeCopy = DatabaseCopies::upgradeCopyName(databasePath, QDateTime::currentDateTime());
             if (const int error = DatabaseCopies::backup(connection, upgradeCopy))
-                throw QirvoError(u"数据库文件需要升级，但无法先保存它的副本（失败号为：%1）：\n%2\n"
-                                 u"数据库未作改动。请确认程序目录有足够的空间并可以写入。"_s.arg(uint(error))
-                                     .arg(QDir::toNativeSeparators(upgradeCopy)));
+                throw QirvoError(
+                    u"数据库文件需要升级，但无法先保存它的副本（失败号为：%1）：\n%2\n"
+                    u"数据库未作改动。请确认数据库所在的文件夹有足够的空间并可以写入。"_s.arg(uint(error))
+                        .arg(QDir::toNativeSeparators(upgradeCopy)));
         });
         connection.prepareSession();
     } catch (const QirvoError&) {
@@ -590,6 +606,13 @@ void TQirvofrm::btnDeleteUserClick()
     AccountStore::remove(name);
     FillAccounts();
     MessageBox::information(this, u"已删除用户“%1”。"_s.arg(name));
+}
+
+void TQirvofrm::btnAboutClick()
+{
+    const Connection& connection = ShareDM->ADOConnection1;
+    TAboutfrm about(connection.isOpen() ? connection.shownStore() : DatabasePath(), this);
+    about.exec();
 }
 
 void TQirvofrm::dtRecordChange()

@@ -85,6 +85,7 @@ public:
     QToolButton* btn9;
     QToolButton* btn10;
     QPushButton* btnChangeLog;
+    QPushButton* btnAbout;
 
     // 奖惩管理
     QWidget* tab5;
@@ -132,6 +133,7 @@ public:
     void btn6Click();
     void btn7Click();
     void btnAddUserClick();
+    void btnAboutClick();
     void btnDeleteUserClick();
     // The accounts, none chosen, as the tab starts; or the named one chosen.
     void FillAccounts(const QString& chosen = {});

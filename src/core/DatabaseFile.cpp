@@ -51,7 +51,7 @@ QString DatabaseFile::damagedMessage(const QString& path, const QString& reason)
 {
     const QFileInfo info(path);
     QString message = u"数据库文件已损坏，无法使用：\n%1\n（%2）\n\n"
-                      u"请用最近的备份恢复数据：关闭本软件，把备份文件复制到程序目录 %3，"
+                      u"请用最近的备份恢复数据：关闭本软件，把备份文件复制到数据库所在的文件夹 %3，"
                       u"改名为 Qirvo.mdb，覆盖这个损坏的文件，再启动本软件。"_s.arg(
                           QDir::toNativeSeparators(info.absoluteFilePath()), reason,
                           QDir::toNativeSeparators(info.absolutePath()));
@@ -61,7 +61,7 @@ QString DatabaseFile::damagedMessage(const QString& path, const QString& reason)
         QDir(info.absolutePath())
             .entryList({u"Qirvo恢复前备份*.mdb"_s, u"Qirvo升级前备份*.mdb"_s}, QDir::Files, QDir::Time);
     if (!safetyCopies.isEmpty())
-        message += u"\n程序目录中还有恢复或升级数据库前自动保留的副本（最新的在前），也可以这样使用：\n"_s +
+        message += u"\n这个文件夹中还有恢复或升级数据库前自动保留的副本（最新的在前），也可以这样使用：\n"_s +
                    safetyCopies.join(u'\n');
     return message;
 }
@@ -71,8 +71,7 @@ void DatabaseFile::verify(const QString& path)
     const QString shownPath = QFileInfo(path).absoluteFilePath();
     const QFileInfo info(path);
     if (!info.exists())
-        throw QirvoError(
-            u"找不到数据库文件：\n%1\n请确认程序目录中有数据库文件 Qirvo.mdb。"_s.arg(shownPath));
+        throw QirvoError(u"找不到数据库文件：\n%1\n请确认数据库文件 Qirvo.mdb 在这个位置。"_s.arg(shownPath));
     if (!info.isFile())
         throw QirvoError(u"数据库路径不是一个文件：\n%1"_s.arg(shownPath));
 
@@ -90,4 +89,26 @@ void DatabaseFile::verify(const QString& path)
     const qint32 applicationId = qFromBigEndian<qint32>(head.constData() + ApplicationIdOffset);
     if (applicationId != QirvoApplicationId)
         throw QirvoError(u"该文件不是 Qirvo 计件工资数据库：\n%1"_s.arg(shownPath));
+}
+
+void DatabaseFile::createFromTemplate(const QString& templatePath, const QString& path)
+{
+    const QFileInfo target(path);
+    const QString shownPath = QDir::toNativeSeparators(target.absoluteFilePath());
+    if (!QFile::exists(templatePath))
+        throw QirvoError(
+            u"无法建立数据库文件：\n%1\n找不到程序自带的空数据库：\n%2\n请重新安装本软件。"_s.arg(
+                shownPath, QDir::toNativeSeparators(templatePath)));
+    if (!QDir().mkpath(target.absolutePath()))
+        throw QirvoError(
+            u"无法建立数据库文件夹：\n%1"_s.arg(QDir::toNativeSeparators(target.absolutePath())));
+    // Copied beside the target and renamed into place, so a failure never leaves half a database.
+    const QString partial = path + u".part"_s;
+    QFile::remove(partial);
+    if (!QFile::copy(templatePath, partial) ||
+        !QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner) ||
+        !QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        throw QirvoError(u"无法建立数据库文件：\n%1"_s.arg(shownPath));
+    }
 }

@@ -16,6 +16,9 @@ public:
     // Throws QirvoError, naming what to change, when the program could not save into the file: the
     // file or its folder (where the journal of every save is made) is not writable.
     static void verifyWritable(const QString& path);
+    // A user's first database, a copy of the delivered one that only its owner may read. Throws
+    // QirvoError when the template is missing or the copy cannot be written.
+    static void createFromTemplate(const QString& templatePath, const QString& path);
     // Why a file that SQLite finds malformed cannot be used, and how to get the data back.
     static QString damagedMessage(const QString& path, const QString& reason);
 };

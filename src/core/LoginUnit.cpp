@@ -44,7 +44,10 @@ TLoginfrm::TLoginfrm(QWidget* parent) : FixedDialog(parent)
     img1 = new QLabel(Shape1);
     img1->setObjectName(u"img1"_s);
     img1->setGeometry(24, 24, 32, 32);
-    img1->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
+    // The program's own icon where it has one (the program sets it; tests may not).
+    const QIcon programIcon = QApplication::windowIcon();
+    img1->setPixmap((programIcon.isNull() ? style()->standardIcon(QStyle::SP_DialogApplyButton) : programIcon)
+                        .pixmap(32, 32));
 
     lbl2 = accountLabel(u"登录用户："_s, this, u"lbl2"_s);
     lbl2->setGeometry(120, 48, 80, 22);

@@ -11,11 +11,11 @@
 using namespace Qt::StringLiterals;
 
 QString SettingsIniPath;
-QString SettingsStore::s_machineStorePath;
+QString SettingsStore::s_storePath;
 
 namespace {
 
-QString machineKey(const QString& name)
+QString storeKey(const QString& name)
 {
     return QString(SettingsKey).replace(u'\\', u'/') + u'/' + name;
 }
@@ -25,7 +25,7 @@ QString fallbackKey(const QString& name)
     return u"Setting/"_s + name;
 }
 
-// Drops a setting from the file beside the program once the machine store holds a newer one. Where
+// Drops a setting from the file beside the program once the store holds a newer one. Where
 // that file cannot be changed it keeps the older value, which then reads back until the next
 // successful write to the file; nothing better can be done without the right to write it.
 void forgetFallback(const QString& name)
@@ -41,24 +41,26 @@ void forgetFallback(const QString& name)
 
 } // namespace
 
-QString SettingsStore::machineStorePath()
+QString SettingsStore::storePath()
 {
-    return s_machineStorePath.isEmpty() ? u"/etc/xdg/Qirvo/Qirvo.ini"_s : s_machineStorePath;
+    if (!s_storePath.isEmpty())
+        return s_storePath;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/Qirvo/Qirvo.ini"_s;
 }
 
-void SettingsStore::setMachineStorePathForTesting(const QString& path)
+void SettingsStore::setStorePathForTesting(const QString& path)
 {
-    s_machineStorePath = path;
+    s_storePath = path;
 }
 
 void WriteSetting(const QString& name, const QString& value)
 {
     {
-        QSettings machine(SettingsStore::machineStorePath(), QSettings::IniFormat);
-        if (machine.isWritable()) {
-            machine.setValue(machineKey(name), value);
-            machine.sync();
-            if (machine.status() == QSettings::NoError) {
+        QSettings store(SettingsStore::storePath(), QSettings::IniFormat);
+        if (store.isWritable()) {
+            store.setValue(storeKey(name), value);
+            store.sync();
+            if (store.status() == QSettings::NoError) {
                 forgetFallback(name);
                 return;
             }
@@ -74,7 +76,7 @@ void WriteSetting(const QString& name, const QString& value)
 
 QString ReadSetting(const QString& name)
 {
-    // The file beside the program holds a setting only while it is newer than the machine store's:
+    // The file beside the program holds a setting only while it is newer than the store's:
     // written when the store could not be, and forgotten when the store is written again.
     if (!SettingsIniPath.isEmpty()) {
         const QString written =
@@ -82,9 +84,9 @@ QString ReadSetting(const QString& name)
         if (!written.isEmpty())
             return written;
     }
-    const QSettings machine(SettingsStore::machineStorePath(), QSettings::IniFormat);
-    const QVariant stored = machine.value(machineKey(name));
-    if (machine.status() == QSettings::NoError && stored.typeId() == QMetaType::QString &&
+    const QSettings store(SettingsStore::storePath(), QSettings::IniFormat);
+    const QVariant stored = store.value(storeKey(name));
+    if (store.status() == QSettings::NoError && stored.typeId() == QMetaType::QString &&
         !stored.toString().isEmpty())
         return stored.toString();
     return {};

@@ -5,9 +5,11 @@
 #include "ShareDM.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -16,6 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString s_appDirOverride;
+QString s_userDataDirOverride;
 
 QString withWhere(const QString& sql, const Condition& where)
 {
@@ -180,12 +183,39 @@ QString AppDir()
     return QCoreApplication::applicationDirPath() + u'/';
 }
 
+namespace {
+
+QString asFolder(const QString& folder)
+{
+    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+} // namespace
+
 QString DatabasePath()
 {
-    return AppDir() + DatabaseFileName;
+    const QString beside = AppDir() + DatabaseFileName;
+    return QFile::exists(beside) ? beside : UserDataDir() + DatabaseFileName;
+}
+
+QString UserDataDir()
+{
+    if (!s_userDataDirOverride.isEmpty())
+        return s_userDataDirOverride;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Qirvo/"_s;
+}
+
+void SetUserDataDirForTesting(const QString& folder)
+{
+    s_userDataDirOverride = asFolder(folder);
+}
+
+QString DatabaseTemplatePath()
+{
+    return AppDir() + u"template/"_s + DatabaseFileName;
 }
 
 void SetAppDirForTesting(const QString& folder)
 {
-    s_appDirOverride = folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+    s_appDirOverride = asFolder(folder);
 }

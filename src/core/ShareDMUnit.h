@@ -54,19 +54,26 @@ QString VariantToText(const QVariant& value);
 QString AppDir();
 // Tests run against a program folder of their own.
 void SetAppDirForTesting(const QString& folder);
-// The database file in the program folder.
+// The database file: Qirvo.mdb in the program folder when one is there, as a copied program folder
+// carries its data along; otherwise Qirvo.mdb in the user's own data folder, which no build or
+// package ever replaces.
 QString DatabasePath();
+// The user's data folder (~/.local/share/Qirvo/), with a trailing separator.
+QString UserDataDir();
+void SetUserDataDirForTesting(const QString& folder);
+// The delivered database a user's first one is copied from, in the program folder.
+QString DatabaseTemplatePath();
 
-// Where the machine keeps the program's settings, as a path of keys.
+// The group of the settings store that holds the program's settings, as a path of keys.
 inline const QString SettingsKey = QStringLiteral("SoftWare\\Qirvo计件统计\\v1.0");
-// The settings file beside the program, written when the machine-wide store cannot be; set by the
-// main window when it is created.
+// The settings file beside the program, written when the user's store cannot be; set by the main
+// window when it is created.
 extern QString SettingsIniPath;
 
-// Writes a setting to the machine-wide store, or to SettingsIniPath when that store cannot be
-// written. Throws QirvoError naming the file when neither can.
+// Writes a setting to the user's store (SettingsStore), or to SettingsIniPath when that store
+// cannot be written. Throws QirvoError naming the file when neither can.
 void WriteSetting(const QString& name, const QString& value);
-// The setting from the machine-wide store; from SettingsIniPath when the store has none.
+// The setting from the user's store; from SettingsIniPath when the store has none.
 QString ReadSetting(const QString& name);
 // The user's desktop folder, without a trailing separator; the home folder when there is no
 // desktop folder.

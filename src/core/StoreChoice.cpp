@@ -1,6 +1,7 @@
 #include "StoreChoice.h"
 
 #include "QirvoError.h"
+#include "SettingsStore.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -16,16 +17,20 @@ std::optional<ServerAddress> StoreChoice::read(const QStringList& arguments, con
                 u"选项 --database 后面应当写数据库地址，例如 postgresql://用户名@服务器/数据库名。"_s);
         return ServerAddress::parse(arguments[option + 1]);
     }
-    const QString iniPath = programFolder + u"Qirvo.ini"_s;
-    if (!QFileInfo::exists(iniPath))
-        return std::nullopt;
-    const QSettings ini(iniPath, QSettings::IniFormat);
-    const QString url = ini.value(u"database/url"_s).toString().trimmed();
-    if (url.isEmpty())
-        return std::nullopt;
-    try {
-        return ServerAddress::parse(url);
-    } catch (const QirvoError& error) {
-        throw QirvoError(u"%1 中的数据库地址有误：\n%2"_s.arg(iniPath, error.message()));
+    // The program folder's file names the server for every user of that installation; the user's
+    // own settings name it for her alone.
+    for (const QString& iniPath : {programFolder + u"Qirvo.ini"_s, SettingsStore::storePath()}) {
+        if (!QFileInfo::exists(iniPath))
+            continue;
+        const QSettings ini(iniPath, QSettings::IniFormat);
+        const QString url = ini.value(u"database/url"_s).toString().trimmed();
+        if (url.isEmpty())
+            continue;
+        try {
+            return ServerAddress::parse(url);
+        } catch (const QirvoError& error) {
+            throw QirvoError(u"%1 中的数据库地址有误：\n%2"_s.arg(iniPath, error.message()));
+        }
     }
+    return std::nullopt;
 }

@@ -7,8 +7,8 @@
 #include <optional>
 
 // Which store this run works on: a PostgreSQL server named by "--database URL" on the command
-// line, or else by "url" in the [database] group of Qirvo.ini beside the program; with neither,
-// the Qirvo.mdb file beside the program.
+// line, or else by "url" in the [database] group of Qirvo.ini beside the program, or else of the
+// user's own settings (SettingsStore); with none, the Qirvo.mdb file (DatabasePath).
 class StoreChoice
 {
 public:

@@ -109,7 +109,7 @@ void TestBackupRestore::init()
     Clock::setToday(QDate(2008, 1, 10));
     m_db = std::make_unique<TestDatabase>();
     m_out = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/qirvo-backup-XXXXXX"_s);
-    SettingsStore::setMachineStorePathForTesting(m_out->filePath(u"machine/Qirvo.ini"_s));
+    SettingsStore::setStorePathForTesting(m_out->filePath(u"machine/Qirvo.ini"_s));
     m_boxes = std::make_unique<MessageBoxRecorder>();
     m_form = std::make_unique<TQirvofrm>();
     m_form->setLoginRunner([] {
@@ -126,7 +126,7 @@ void TestBackupRestore::cleanup()
     m_form.reset();
     m_boxes.reset();
     m_db.reset();
-    SettingsStore::setMachineStorePathForTesting({});
+    SettingsStore::setStorePathForTesting({});
     SettingsIniPath.clear();
     m_out.reset();
     Clock::setToday({});

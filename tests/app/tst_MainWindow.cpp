@@ -8,6 +8,7 @@
 #include "QirvoError.h"
 #include "Query.h"
 #include "Schema.h"
+#include "ShareDMUnit.h"
 #include "TestDatabase.h"
 #include "WithoutRoot.h"
 
@@ -40,6 +41,7 @@ private slots:
     void startUpLoadsTheLists();
     void cancelledLoginEndsStartUp();
     void unusableDatabaseStopsBeforeLogin();
+    void firstStartMakesTheUsersOwnDatabase();
     void refusesWhatCannotBeWritten_data();
     void refusesWhatCannotBeWritten();
     void olderFileIsUpgradedNewerRefused_data();
@@ -173,6 +175,40 @@ void TestMainWindow::unusableDatabaseStopsBeforeLogin()
     QVERIFY_THROWS_EXCEPTION(QirvoError, form.FormShow());
     QVERIFY(!loginRan);
     QVERIFY(!QFile::exists(m_db->path()));
+}
+
+// With no database beside the program, as installed, the user's own is made from the delivered one
+// at the first start, in her data folder, and she is told where; the next start just opens it.
+void TestMainWindow::firstStartMakesTheUsersOwnDatabase()
+{
+    if (m_db->onServer())
+        QSKIP("the file is not used with a server");
+    m_db->shareDM().ADOConnection1.close();
+    QVERIFY(QDir().mkpath(m_db->folder() + u"template"_s));
+    QVERIFY(QFile::rename(m_db->path(), DatabaseTemplatePath()));
+    const QString own = UserDataDir() + u"Qirvo.mdb"_s;
+    QCOMPARE(DatabasePath(), own);
+    MessageBoxRecorder boxes;
+    {
+        TQirvofrm form;
+        form.setLoginRunner([] { return loginAs(u"系统管理员"_s); });
+        QCOMPARE(form.FormShow(), TQirvofrm::StartResult::Ready);
+        QVERIFY2(form.windowTitle().endsWith(QDir::toNativeSeparators(own)), qPrintable(form.windowTitle()));
+    }
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Information);
+    QVERIFY2(boxes.shown().first().text.contains(own), qPrintable(boxes.shown().first().text));
+    // Hers alone to read, and no live database beside the program.
+    QCOMPARE(QFile::permissions(own) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    QVERIFY(!QFile::exists(m_db->path()));
+
+    boxes.clear();
+    m_db->exec(u"insert into [User] (UserName) values ('张三')"_s);
+    TQirvofrm again;
+    again.setLoginRunner([] { return loginAs(u"系统管理员"_s); });
+    QCOMPARE(again.FormShow(), TQirvofrm::StartResult::Ready);
+    QVERIFY(boxes.shown().isEmpty());
+    QCOMPARE(again.ADOQueryUser->recordCount(), 1);
 }
 
 void TestMainWindow::refusesWhatCannotBeWritten_data()

@@ -24,6 +24,7 @@ private slots:
     void unwritableFileToo();
     void readsWhatThisUserWroteLast();
     void desktopFolder();
+    void storeIsTheUsersOwn();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -32,13 +33,13 @@ private:
 void TestSettings::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    SettingsStore::setMachineStorePathForTesting(m_dir->filePath(u"etc/Qirvo.ini"_s));
+    SettingsStore::setStorePathForTesting(m_dir->filePath(u"etc/Qirvo.ini"_s));
     SettingsIniPath = m_dir->filePath(u"AppSetting.ini"_s);
 }
 
 void TestSettings::cleanup()
 {
-    SettingsStore::setMachineStorePathForTesting({});
+    SettingsStore::setStorePathForTesting({});
     SettingsIniPath.clear();
     m_dir.reset();
 }
@@ -50,7 +51,7 @@ void TestSettings::writableStoreKeepsTheSettings()
     WriteSetting(u"SavePath"_s, folder);
     QCOMPARE(ReadSetting(u"SavePath"_s), folder);
     QVERIFY(!QFile::exists(SettingsIniPath));
-    const QSettings stored(SettingsStore::machineStorePath(), QSettings::IniFormat);
+    const QSettings stored(SettingsStore::storePath(), QSettings::IniFormat);
     QCOMPARE(stored.value(u"SoftWare/Qirvo计件统计/v1.0/SavePath"_s).toString(), folder);
 }
 
@@ -85,12 +86,13 @@ void TestSettings::unwritableFileToo()
     }
 }
 
-// The machine-wide store holds an administrator's older folder; a user who may not write it backs up
-// elsewhere, and the next dialog opens there. Once the store is written again, that value counts.
+// The store holds an older folder and can no longer be written (a home folder another account set
+// up, say): the backup goes elsewhere, and the next dialog opens there. Once the store is written
+// again, that value counts.
 void TestSettings::readsWhatThisUserWroteLast()
 {
     WriteSetting(u"SavePath"_s, u"/srv/管理员/"_s);
-    const QString store = SettingsStore::machineStorePath();
+    const QString store = SettingsStore::storePath();
     const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     // The program folder takes the clerk's file; the store only its owner's changes.
@@ -128,6 +130,16 @@ void TestSettings::desktopFolder()
     qputenv("HOME", oldHome);
     if (!oldDesktop.isEmpty())
         qputenv("XDG_DESKTOP_DIR", oldDesktop);
+}
+
+// Each user of the computer, and each installation, proposes only its own backup folder.
+void TestSettings::storeIsTheUsersOwn()
+{
+    SettingsStore::setStorePathForTesting({});
+    QStandardPaths::setTestModeEnabled(true);
+    QCOMPARE(SettingsStore::storePath(),
+             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/Qirvo/Qirvo.ini"_s);
+    QVERIFY(SettingsStore::storePath().startsWith(QDir::homePath()));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

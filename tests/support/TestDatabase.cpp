@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -37,8 +38,11 @@ void runOn(const ServerAddress& address, const std::function<void(QSqlDatabase&)
 
 TestDatabase::TestDatabase() : m_server(testServer())
 {
+    // Settings and a user's own database stay inside the test's folders, never the tester's.
+    QStandardPaths::setTestModeEnabled(true);
     Schema::createDatabase(path());
     SetAppDirForTesting(folder());
+    SetUserDataDirForTesting(folder() + u"用户数据/"_s);
     m_shareDM = std::make_unique<TShareDM>();
     if (m_server) {
         static int created = 0;
@@ -59,6 +63,7 @@ TestDatabase::~TestDatabase()
 {
     m_shareDM.reset();
     SetAppDirForTesting(QString());
+    SetUserDataDirForTesting(QString());
     StoreChoice::setServer(std::nullopt);
     if (m_server)
         runOn(m_server->maintenance(), [this](QSqlDatabase& db) {
