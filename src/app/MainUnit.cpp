@@ -282,7 +282,7 @@ QWidget* TQirvofrm::buildDataCentreTab()
          ListColumn(u"CounterSerial"_s, u"工种编号"_s, 80), ListColumn(u"CounterName"_s, u"工种名称"_s, 80),
          ListColumn(u"CounterUnit"_s, u"单位"_s, 80), ListColumn(u"RecordPrice"_s, u"单价"_s, 80),
          ListColumn(u"RecordNumber"_s, u"件数"_s, 80, Sum, Qt::blue),
-         ListColumn(u"RecordSum"_s, u"总额"_s, 80, Sum, Qt::red),
+         MoneyColumn(u"RecordSum"_s, u"总额"_s, 80, Sum, Qt::red),
          ListColumn(u"RecordRemark"_s, u"备注"_s, 160)},
         u"DBGridEh3"_s, tab2);
 
@@ -304,7 +304,7 @@ QWidget* TQirvofrm::buildRosterTab()
               TypedColumn(u"UserWorkDate"_s, u"入厂时间"_s, 80, GridColumn::Value::Date),
               ListColumn(u"UserCounterName"_s, u"工种"_s, 60), ListColumn(u"UserCardID"_s, u"身份证"_s, 130),
               ListColumn(u"UserAddress"_s, u"联系地址"_s, 200),
-              TypedColumn(u"UserBase"_s, u"基本工资"_s, 60, GridColumn::Value::Number)},
+              MoneyTypedColumn(u"UserBase"_s, u"基本工资"_s, 60)},
              u"DBGridEh4"_s, tab1);
     DBGridEh4->setPickList(2, {u"男"_s, u"女"_s});
     pnl7 = named(new QFrame(tab1), u"pnl7"_s);
@@ -395,7 +395,7 @@ QWidget* TQirvofrm::buildRewardTab()
         grid(DataGrid::Kind::List, *ADOQueryjcheng,
              {ListColumn(u"jchengUser"_s, u"员工姓名"_s, 100), ListColumn(u"jcTypeStr"_s, u"类型"_s, 60),
               ListColumn(u"jchengDate"_s, u"日期"_s, 120), ListColumn(u"jchengReson"_s, u"原因"_s, 100),
-              ListColumn(u"jchengSum"_s, u"金额"_s, 100, Sum, FooterFuchsia),
+              MoneyColumn(u"jchengSum"_s, u"金额"_s, 100, Sum, FooterFuchsia),
               ListColumn(u"jchengRemark"_s, u"备注"_s, 250)},
              u"DBGridEh2"_s, tab5);
     auto* layout = new QVBoxLayout(tab5);

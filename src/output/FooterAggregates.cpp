@@ -16,14 +16,16 @@ QStringList FooterAggregates::compute(const Query& query, const QList<GridColumn
         } else if (column.footer == GridColumn::Footer::Count) {
             texts << QString::number(rows);
         } else {
-            texts << formatSum(query.total(column.fieldName));
+            texts << formatSum(query.total(column.fieldName), column.decimals);
         }
     }
     return texts;
 }
 
-QString FooterAggregates::formatSum(double sum)
+QString FooterAggregates::formatSum(double sum, int decimals)
 {
+    if (decimals >= 0)
+        return QString::number(roundHalfEven(sum, decimals) + 0.0, 'f', decimals);
     return QString::number(roundHalfEven(sum, 3) + 0.0, 'f', 3)
         .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }

@@ -13,6 +13,6 @@ class FooterAggregates
 {
 public:
     static QStringList compute(const Query& query, const QList<GridColumn>& columns);
-    // A sum as the footer shows it: at most three decimals, no trailing zeros.
-    static QString formatSum(double sum);
+    // A sum as the footer shows it: the column's decimals, or at most three, without trailing zeros.
+    static QString formatSum(double sum, int decimals = -1);
 };

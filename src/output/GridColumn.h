@@ -19,7 +19,15 @@ struct GridColumn
     QStringList pickList;
     bool visible = true;
     Value value = Value::Text;
+    // Money shows this many decimals, in the cells and the footer, so a column's figures line up;
+    // -1 shows a value as stored.
+    int decimals = -1;
 };
+
+// The decimals of money wherever it is shown or printed: the amounts' own precision (price ×
+// pieces is rounded to 3 decimals), so that no shown figure hides a part of what is stored. Prices
+// keep the decimals they were given, which the amount follows.
+inline constexpr int MoneyDecimals = 3;
 
 // The footer colours of the lists beside Qt's own: the payroll's columns and the register's that
 // repeat them.
@@ -41,10 +49,28 @@ inline GridColumn ListColumn(const QString& field, const QString& title, int wid
     return column;
 }
 
+// A list column of money.
+inline GridColumn MoneyColumn(const QString& field, const QString& title, int width,
+                              GridColumn::Footer footer = GridColumn::Footer::None,
+                              const QColor& colour = Qt::black)
+{
+    GridColumn column = ListColumn(field, title, width, footer, colour);
+    column.decimals = MoneyDecimals;
+    return column;
+}
+
 // A list column of numbers or days, read and typed as such.
 inline GridColumn TypedColumn(const QString& field, const QString& title, int width, GridColumn::Value value)
 {
     GridColumn column = ListColumn(field, title, width);
     column.value = value;
+    return column;
+}
+
+// An edited column of money, typed as a number.
+inline GridColumn MoneyTypedColumn(const QString& field, const QString& title, int width)
+{
+    GridColumn column = TypedColumn(field, title, width, GridColumn::Value::Number);
+    column.decimals = MoneyDecimals;
     return column;
 }

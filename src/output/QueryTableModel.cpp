@@ -2,6 +2,7 @@
 
 #include "QirvoError.h"
 #include "Query.h"
+#include "Rounding.h"
 #include "ShareDMUnit.h"
 
 #include <QDate>
@@ -91,6 +92,12 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const
         return {};
     QVariant value;
     readForDrawing([&] { value = m_query.value(index.row(), field); });
+    // Money shows its column's decimals; a value being edited stays as stored.
+    const int decimals = m_columns.value(index.column()).decimals;
+    bool numeric = false;
+    const double number = value.toDouble(&numeric);
+    if (role == Qt::DisplayRole && decimals >= 0 && !value.isNull() && numeric)
+        return QString::number(roundHalfEven(number, decimals) + 0.0, 'f', decimals);
     return VariantToText(value);
 }
 

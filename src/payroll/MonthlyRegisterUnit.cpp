@@ -26,10 +26,10 @@ QList<GridColumn> registerColumns()
     constexpr auto Sum = GridColumn::Footer::Sum;
     QList<GridColumn> columns{ListColumn(u"RegisterUser"_s, u"员工姓名"_s, 80, GridColumn::Footer::Count)};
     for (int month = 1; month <= 12; ++month)
-        columns << ListColumn(u"M%1"_s.arg(month), u"%1月"_s.arg(month), 62, Sum, FooterFuchsia);
-    columns << ListColumn(u"Rewards"_s, u"奖励"_s, 62, Sum, Qt::blue)
-            << ListColumn(u"Punishments"_s, u"惩罚"_s, 62, Sum, FooterLime)
-            << ListColumn(u"RegisterSum"_s, u"合计"_s, 86, Sum, FooterGreen);
+        columns << MoneyColumn(u"M%1"_s.arg(month), u"%1月"_s.arg(month), 62, Sum, FooterFuchsia);
+    columns << MoneyColumn(u"Rewards"_s, u"奖励"_s, 62, Sum, Qt::blue)
+            << MoneyColumn(u"Punishments"_s, u"惩罚"_s, 62, Sum, FooterLime)
+            << MoneyColumn(u"RegisterSum"_s, u"合计"_s, 86, Sum, FooterGreen);
     return columns;
 }
 

@@ -9,9 +9,9 @@ QList<GridColumn> PayrollColumns()
     return {ListColumn(u"payforUser"_s, u"员工姓名"_s, 100),
             TypedColumn(u"payforStartDate"_s, u"开始日期"_s, 100, Day),
             TypedColumn(u"payforEndDate"_s, u"结束日期"_s, 100, Day),
-            ListColumn(u"payforBase"_s, u"基本工资"_s, 80, Sum, Qt::red),
-            ListColumn(u"payforjli"_s, u"奖励"_s, 80, Sum, Qt::blue),
-            ListColumn(u"payforcfa"_s, u"惩罚"_s, 80, Sum, FooterLime),
-            ListColumn(u"payforjjian"_s, u"计件工资"_s, 80, Sum, FooterFuchsia),
-            ListColumn(u"PayforSum"_s, u"合计"_s, 100, Sum, FooterGreen)};
+            MoneyColumn(u"payforBase"_s, u"基本工资"_s, 80, Sum, Qt::red),
+            MoneyColumn(u"payforjli"_s, u"奖励"_s, 80, Sum, Qt::blue),
+            MoneyColumn(u"payforcfa"_s, u"惩罚"_s, 80, Sum, FooterLime),
+            MoneyColumn(u"payforjjian"_s, u"计件工资"_s, 80, Sum, FooterFuchsia),
+            MoneyColumn(u"PayforSum"_s, u"合计"_s, 100, Sum, FooterGreen)};
 }

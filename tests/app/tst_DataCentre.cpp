@@ -116,7 +116,7 @@ void TestDataCentre::copyTemplate(const QString& name)
 void TestDataCentre::dayListFollowsTheDate()
 {
     QCOMPARE(shownSerials(), (QStringList{u"A1"_s, u"A2"_s}));
-    QCOMPARE(m_form->DBGridEh3->footerTexts().mid(7, 2), (QStringList{u"30"_s, u"15"_s}));
+    QCOMPARE(m_form->DBGridEh3->footerTexts().mid(7, 2), (QStringList{u"30"_s, u"15.000"_s}));
     QCOMPARE(m_form->DBGridEh3->footerTexts().first(), u"2"_s);
     m_form->dtRecord->setDate(QDate(2026, 12, 9));
     QCOMPARE(shownSerials(), QStringList{u"A3"_s});
@@ -138,7 +138,7 @@ void TestDataCentre::addedEntryReloadsTheDay()
     m_form->btn3->click();
     QVERIFY(m_boxes->shown().isEmpty());
     QCOMPARE(shownSerials(), (QStringList{u"A1"_s, u"A2"_s, u"A6"_s}));
-    QCOMPARE(m_form->DBGridEh3->footerTexts().at(8), u"17"_s);
+    QCOMPARE(m_form->DBGridEh3->footerTexts().at(8), u"17.000"_s);
 }
 
 // The server restarts under the clerk: the action that meets it says so first, the next one works.

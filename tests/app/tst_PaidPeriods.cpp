@@ -169,7 +169,7 @@ void TestPaidPeriods::closedMonthKeepsItsPaidPayroll()
             QVERIFY(paid->cbxPeriod->currentText().startsWith(u"2026-11-01 至 2026-11-30"_s));
             QCOMPARE(listed(*paid->ADOQueryPaid, u"payforUser"_s), (QStringList{u"张三"_s, u"李四"_s}));
             QCOMPARE(listed(*paid->ADOQueryPaid, u"payforSum"_s), (QStringList{u"1105"_s, u"800"_s}));
-            QCOMPARE(paid->DBGridPaid->footerTexts().last(), u"1905"_s);
+            QCOMPARE(paid->DBGridPaid->footerTexts().last(), u"1905.000"_s);
             Clerk::click(paid->btnPrint);
             Clerk::click(paid->btnPayslips);
             Clerk::click(paid->btnExport);

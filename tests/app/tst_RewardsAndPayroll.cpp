@@ -123,7 +123,7 @@ void TestRewardsAndPayroll::rewardListShowsKindColourAndSum()
     Query& rewards = *m_form->ADOQueryjcheng;
     QCOMPARE(column(rewards, u"jcTypeStr"_s),
              (QStringList{u"奖励"_s, u"奖励"_s, u"惩罚"_s, u"惩罚"_s, u"惩罚"_s}));
-    QCOMPARE(m_form->DBGridEh2->footerTexts().at(4), u"100"_s);
+    QCOMPARE(m_form->DBGridEh2->footerTexts().at(4), u"100.000"_s);
 
     const QList<GridColumn>& columns = m_form->DBGridEh2->columns();
     const auto colour = [&](int column, int row) {
@@ -149,7 +149,7 @@ void TestRewardsAndPayroll::addedPunishmentLowersTheSum()
     });
     QCOMPARE(column(*m_form->ADOQueryjcheng, u"jchengSum"_s).last(), u"-50"_s);
     QCOMPARE(column(*m_form->ADOQueryjcheng, u"jcTypeStr"_s).last(), u"惩罚"_s);
-    QCOMPARE(m_form->DBGridEh2->footerTexts().at(4), u"50"_s);
+    QCOMPARE(m_form->DBGridEh2->footerTexts().at(4), u"50.000"_s);
 
     // Opened from the list, the row keeps its kind when saved unchanged.
     m_form->ADOQueryjcheng->last();
@@ -185,7 +185,7 @@ void TestRewardsAndPayroll::generatedPayrollIsListedWithFooters()
     QCOMPARE(column(payroll, u"payforUser"_s), (QStringList{u"张三"_s, u"李四"_s}));
     QCOMPARE(column(payroll, u"PayforSum"_s), (QStringList{u"1300.5"_s, u"830"_s}));
     QCOMPARE(m_form->DBGridEh5->footerTexts().mid(3),
-             (QStringList{u"1800"_s, u"150"_s, u"-50"_s, u"230.5"_s, u"2130.5"_s}));
+             (QStringList{u"1800.000"_s, u"150.000"_s, u"-50.000"_s, u"230.500"_s, u"2130.500"_s}));
 
     // Only the chosen worker the second time.
     clickWithDialog(m_form->btn14, m_choice.get(), [this] {
@@ -232,13 +232,14 @@ void TestRewardsAndPayroll::adjustedRowReloadsTheList()
     });
     emit m_form->DBGridEh5->dblClick();
     QVERIFY(opened);
-    QCOMPARE(m_form->DBGridEh5->footerTexts().mid(5), (QStringList{u"-80"_s, u"230.5"_s, u"2100.5"_s}));
+    QCOMPARE(m_form->DBGridEh5->footerTexts().mid(5),
+             (QStringList{u"-80.000"_s, u"230.500"_s, u"2100.500"_s}));
 
     m_form->ADOQueryPayfor->first();
     QTimer::singleShot(0, m_row.get(), [this] { m_row->btn3->click(); });
     emit m_form->DBGridEh5->dblClick();
     QCOMPARE(column(*m_form->ADOQueryPayfor, u"payforUser"_s), QStringList{u"李四"_s});
-    QCOMPARE(m_form->DBGridEh5->footerTexts().last(), u"830"_s);
+    QCOMPARE(m_form->DBGridEh5->footerTexts().last(), u"830.000"_s);
     QCOMPARE(m_db->scalar(u"select count(*) from Payfor"_s).toInt(), 2);
 }
 
@@ -305,8 +306,8 @@ void TestRewardsAndPayroll::payslipsHoldEveryListedWorker()
     // piece-work, rewards, punishments, total).
     const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
     const QString titles = u"员工姓名开始日期结束日期基本工资计件工资奖励惩罚合计"_s;
-    const QStringList strips{u"张三2026-11-012026-11-301000.00200.500150.00-50.001300.500"_s,
-                             u"李四2026-11-012026-11-30800.0030.0000.000.00830.000"_s};
+    const QStringList strips{u"张三2026-11-012026-11-301000.000200.500150.000-50.0001300.500"_s,
+                             u"李四2026-11-012026-11-30800.00030.0000.0000.000830.000"_s};
     QCOMPARE(lines.count(titles), 2);
     for (const QString& strip : strips) {
         const qsizetype at = lines.indexOf(strip);

@@ -26,6 +26,7 @@ private slots:
 
     void modelPassesTester();
     void footersFollowTheQuery();
+    void moneyLinesUpWithItsDecimals();
     void highlightedRowIsCurrentRow();
     void downOnLastRowAppendsOnlyInEditGrids();
     void homeAndEndInAListGoToFirstAndLastRow();
@@ -96,6 +97,26 @@ void TestDataGrid::modelPassesTester()
     QCOMPARE(model.data(model.index(0, 2), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     query().close();
     QCOMPARE(model.rowCount(), 0);
+}
+
+// 375.2, 810 and 83.7 in one column line up, as does their sum; typing starts from the stored value.
+void TestDataGrid::moneyLinesUpWithItsDecimals()
+{
+    m_db->exec(u"delete from jcheng"_s);
+    m_db->exec(u"insert into jcheng (jchengUser, jchengSum) values ('a', 375.2), ('b', 810), ('c', 83.7), "
+               u"('d', null)"_s);
+    DataGrid grid(DataGrid::Kind::List, query());
+    grid.setColumns(
+        {column(u"jchengUser"_s), MoneyColumn(u"jchengSum"_s, u"金额"_s, 80, GridColumn::Footer::Sum)});
+    grid.setFooterVisible(true);
+    OpenQuery(query(), u"select * from jcheng order by jchengUser"_s);
+    const QAbstractItemModel* model = grid.findChild<QTableView*>()->model();
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, 1).data().toString();
+    QCOMPARE(shown, (QStringList{u"375.200"_s, u"810.000"_s, u"83.700"_s, QString()}));
+    QCOMPARE(model->index(0, 1).data(Qt::EditRole).toString(), u"375.2"_s);
+    QCOMPARE(grid.footerTexts().last(), u"1268.900"_s);
 }
 
 void TestDataGrid::footersFollowTheQuery()

@@ -151,17 +151,18 @@ void TestMonthlyRegister::chosenInTheWindowWithFooters()
     QVERIFY(Clerk::showActive(&window));
     QCOMPARE(window.spnYear->value(), 2026);
     QCOMPARE(window.ADOQueryRegister->recordCount(), 3);
-    // Count, then January to December, rewards, punishments, total.
+    // Count, then January to December, rewards, punishments, total: money with its fixed decimals.
     QCOMPARE(window.DBGridRegister->footerTexts(),
-             (QStringList{u"3"_s, u"150.5"_s, u"0"_s, u"20"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s,
-                          u"0"_s, u"0"_s, u"30.375"_s, u"140"_s, u"-30"_s, u"310.875"_s}));
+             (QStringList{u"3"_s, u"150.500"_s, u"0.000"_s, u"20.000"_s, u"0.000"_s, u"0.000"_s, u"0.000"_s,
+                          u"0.000"_s, u"0.000"_s, u"0.000"_s, u"0.000"_s, u"0.000"_s, u"30.375"_s,
+                          u"140.000"_s, u"-30.000"_s, u"310.875"_s}));
 
     Clerk::click(window.cbxWorkName);
     Clerk::press(Qt::Key_A, Qt::ControlModifier);
     Clerk::type(u"包装"_s);
     Clerk::click(window.btnQuery);
     QCOMPARE(window.ADOQueryRegister->recordCount(), 2);
-    QCOMPARE(window.DBGridRegister->footerTexts().at(12), u"30.25"_s);
+    QCOMPARE(window.DBGridRegister->footerTexts().at(12), u"30.250"_s);
 
     // Another year: the entries of 2025 alone, and the punishment of its last day.
     Clerk::click(window.spnYear);
@@ -172,8 +173,8 @@ void TestMonthlyRegister::chosenInTheWindowWithFooters()
     Clerk::type(AllChoice);
     Clerk::click(window.btnQuery);
     QCOMPARE(window.ADOQueryRegister->recordCount(), 1);
-    QCOMPARE(window.DBGridRegister->footerTexts().at(12), u"999"_s);
-    QCOMPARE(window.DBGridRegister->footerTexts().last(), u"979"_s);
+    QCOMPARE(window.DBGridRegister->footerTexts().at(12), u"999.000"_s);
+    QCOMPARE(window.DBGridRegister->footerTexts().last(), u"979.000"_s);
     QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
 }
 
