@@ -69,8 +69,13 @@ void ReportPreview::savePdf()
         FileDialog::getSaveFileName(this, u"保存为 PDF"_s, folder + u"/报表.pdf"_s, u"PDF 文件 (*.pdf)"_s);
     if (path.isEmpty())
         return;
-    ProgressWindow progressWindow(u"保存为 PDF"_s, u"正在保存 PDF……"_s, this);
-    if (ReportPainter::writePdf(m_pages, path,
-                                [&](int done, int total) { return progressWindow.advance(done, total, 8); }))
+    bool saved = false;
+    {
+        // Gone before anything is said of the save, so no progress window stays over the message.
+        ProgressWindow progressWindow(u"保存为 PDF"_s, u"正在保存 PDF……"_s, this);
+        saved = ReportPainter::writePdf(
+            m_pages, path, [&](int done, int total) { return progressWindow.advance(done, total, 8); });
+    }
+    if (saved)
         MessageBox::information(this, u"已保存：%1"_s.arg(path));
 }

@@ -1,4 +1,5 @@
 #include "Clerk.h"
+#include "FileDialog.h"
 #include "FileDigest.h"
 #include "HeldStore.h"
 #include "MessageBoxRecorder.h"
@@ -16,8 +17,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +56,7 @@ private slots:
     void previewDrawsOnlyThePagesInView();
     void unreadablePageShowsItsCauseOnce();
     void stoppedPdfLeavesNoFile();
+    void savedPdfIsToldOnceItsProgressIsGone();
     void preparationWalksToLastRowAndCanBeCancelled();
     void printActionAndMissingTemplate();
     void unreadableTemplateRaises();
@@ -363,6 +367,36 @@ void TestReport::unreadablePageShowsItsCauseOnce()
     QTRY_COMPARE(view->pagesDrawn().second, report.preparedPages().pageCount() - 1);
     QTest::qWait(50);
     QCOMPARE(boxes.shown().size(), 1);
+}
+
+// The "已保存" message comes after the progress window has gone, never under it.
+void TestReport::savedPdfIsToldOnceItsProgressIsGone()
+{
+    auto roster = longRoster();
+    ReportComponent report(*roster, u"frDBDataSet3"_s);
+    QVERIFY(report.LoadFromFile(TemplateFolder + u"/UserReport.frf"_s));
+    QVERIFY(report.PrepareReport(nullptr));
+    ReportPreview preview(report.preparedPages());
+    QVERIFY(Clerk::showActive(&preview));
+    const QString path = m_db->folder() + u"花名册.pdf"_s;
+    FileDialog::setNextFileName(path);
+    QStringList told;
+    int progressWindowsMeanwhile = -1;
+    MessageBox::setResponder([&](const MessageBox::Shown& shown) {
+        told << shown.text;
+        progressWindowsMeanwhile = int(preview.findChildren<QProgressDialog*>().size());
+        return MessageBox::Answer::Ok;
+    });
+    QToolButton* save = nullptr;
+    for (QToolButton* button : preview.findChildren<QToolButton*>())
+        if (button->text() == u"保存为 PDF…")
+            save = button;
+    QVERIFY(save);
+    Clerk::click(save);
+    MessageBox::setResponder({});
+    QCOMPARE(told, QStringList{u"已保存：%1"_s.arg(path)});
+    QCOMPARE(progressWindowsMeanwhile, 0);
+    QVERIFY(QFile::exists(path));
 }
 
 void TestReport::stoppedPdfLeavesNoFile()
