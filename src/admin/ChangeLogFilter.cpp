@@ -9,8 +9,8 @@ QStringList ChangeLogKinds()
     QStringList kinds;
     for (const ChangeLogSchema::LoggedTable& table : ChangeLogSchema::loggedTables())
         kinds << table.kind;
-    return kinds +
-           QStringList{u"生成工资表"_s, u"结账"_s, u"反结账"_s, u"修改密码"_s, u"备份数据"_s, u"恢复数据"_s};
+    return kinds + QStringList{u"生成工资表"_s, u"结账"_s,     u"反结账"_s,   u"修改密码"_s, u"添加用户"_s,
+                               u"删除用户"_s,   u"修改用户"_s, u"备份数据"_s, u"恢复数据"_s};
 }
 
 Condition BuildChangeLogFilter(const ChangeLogChoices& choices)
@@ -29,5 +29,9 @@ Condition BuildChangeLogFilter(const ChangeLogChoices& choices)
 
 QString ChangeLogSql(const Condition& filter)
 {
-    return u"select * from ChangeLog where 0=0"_s + filter.text + u" order by LogTime desc, LogIndex desc"_s;
+    // The fields under the titles the lists give them, in the list, its print and its export.
+    return u"select LogIndex, LogTime, LogAccount, LogKind, LogAction, LogTable, LogKey, "
+           u"qirvo_titled(LogOld) "
+           u"as LogOld, qirvo_titled(LogNew) as LogNew from ChangeLog where 0=0"_s +
+           filter.text + u" order by LogTime desc, LogIndex desc"_s;
 }

@@ -2,6 +2,8 @@
 
 #include "TableDefinitions.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace ChangeLogSchema {
@@ -501,6 +503,84 @@ QStringList serverLogFunctionsOfAccounts()
     for (const LoggedTable& logged : loggedTables())
         statements << serverLogFunction(logged, true, true);
     return statements;
+}
+
+namespace {
+
+const std::pair<const char16_t*, const char16_t*> FieldTitles[] = {
+    {u"RecordSerial", u"单据编号"},
+    {u"RecordUser", u"员工姓名"},
+    {u"RecordCounter", u"工种"},
+    {u"RecordPrice", u"单价"},
+    {u"RecordNumber", u"件数"},
+    {u"RecordSum", u"金额"},
+    {u"RecordRecordDate", u"日期"},
+    {u"RecordSystemDate", u"录入时间"},
+    {u"RecordRemark", u"备注"},
+    {u"CounterSerial", u"工种编号"},
+    {u"CounterName", u"工种名称"},
+    {u"CounterUnit", u"单位"},
+    {u"CounterRemark", u"备注"},
+    {u"PriceCounter", u"工种"},
+    {u"PriceValue", u"计件单价"},
+    {u"PriceRemark", u"备注"},
+    {u"UserName", u"姓名"},
+    {u"UserAge", u"年龄"},
+    {u"UserSex", u"性别"},
+    {u"UserPhone", u"联系电话"},
+    {u"UserWorkDate", u"入厂时间"},
+    {u"UserCounterName", u"工种"},
+    {u"UserCardID", u"身份证"},
+    {u"UserAddress", u"联系地址"},
+    {u"UserBase", u"基本工资"},
+    {u"jchengUser", u"员工姓名"},
+    {u"jchengDate", u"日期"},
+    {u"jchengReson", u"原因"},
+    {u"jchengSum", u"金额"},
+    {u"jchengRemark", u"备注"},
+    {u"PayforEnable", u"列入工资表"},
+    {u"payforUser", u"员工姓名"},
+    {u"payforStartDate", u"开始日期"},
+    {u"payforEndDate", u"结束日期"},
+    {u"payforBase", u"基本工资"},
+    {u"payforjli", u"奖励"},
+    {u"payforcfa", u"惩罚"},
+    {u"payforjjian", u"计件工资"},
+    {u"payforSum", u"合计"},
+};
+
+// "Name=" and "title=", longer names first, so that a name ending another (CounterName in
+// UserCounterName) never takes the longer one's place.
+const QList<std::pair<QString, QString>>& fieldTitles()
+{
+    static const QList<std::pair<QString, QString>> titles = [] {
+        QList<std::pair<QString, QString>> pairs;
+        for (const auto& [name, title] : FieldTitles)
+            pairs.append({QString::fromUtf16(name) + u'=', QString::fromUtf16(title) + u'='});
+        std::stable_sort(pairs.begin(), pairs.end(),
+                         [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+        return pairs;
+    }();
+    return titles;
+}
+
+} // namespace
+
+QString titledFields(const QString& fields)
+{
+    QString titled = fields;
+    for (const auto& [name, title] : fieldTitles())
+        titled.replace(name, title);
+    return titled;
+}
+
+QString serverTitledFunction()
+{
+    QString expression = u"fields"_s;
+    for (const auto& [name, title] : fieldTitles())
+        expression = u"replace(%1, '%2', '%3')"_s.arg(expression, name, title);
+    return u"create or replace function qirvo_titled(fields text) returns text language sql immutable "
+           u"parallel safe return %1"_s.arg(expression);
 }
 
 } // namespace ChangeLogSchema

@@ -46,6 +46,12 @@ QStringList fileVersion4();
 QStringList serverVersion4();
 // Version 5 on the server: the log functions as the accounts' roles need them (ServerRights).
 QStringList serverLogFunctionsOfAccounts();
+// The log keeps the fields of a row under the columns' own names ("RecordUser=张三"); a clerk reads
+// them under the titles the lists give them ("员工姓名=张三"). qirvo_titled(text) does so in a
+// statement: a function of the program's on the file, of the schema's on the server.
+QString titledFields(const QString& fields);
+QString serverTitledFunction();
+
 // Each connection of the program to a file makes these for itself; they are gone with it.
 QStringList fileSession();
 

@@ -394,7 +394,8 @@ begin
 QStringList version5()
 {
     return helpers() + modifyPassword() + closing() + accounts() + restore() +
-           ChangeLogSchema::serverLogFunctionsOfAccounts() + rolesAndGrants();
+           ChangeLogSchema::serverLogFunctionsOfAccounts() +
+           QStringList{ChangeLogSchema::serverTitledFunction()} + rolesAndGrants();
 }
 
 } // namespace ServerRights

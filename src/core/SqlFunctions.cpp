@@ -1,5 +1,6 @@
 #include "SqlFunctions.h"
 
+#include "ChangeLogSchema.h"
 #include "Rounding.h"
 
 #include <QSqlDatabase>
@@ -49,6 +50,16 @@ void inStrFunction(sqlite3_context* context, int, sqlite3_value** argv)
                        haystack.isEmpty() ? 0 : int(haystack.indexOf(needle, 0, Qt::CaseInsensitive)) + 1);
 }
 
+void titledFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray titled = ChangeLogSchema::titledFields(textOf(argv[0])).toUtf8();
+    sqlite3_result_text(context, titled.constData(), int(titled.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 void registerSqlFunctions(sqlite3* handle)
@@ -57,4 +68,5 @@ void registerSqlFunctions(sqlite3* handle)
     sqlite3_create_function(handle, "Round", 1, flags, nullptr, roundFunction, nullptr, nullptr);
     sqlite3_create_function(handle, "Round", 2, flags, nullptr, roundFunction, nullptr, nullptr);
     sqlite3_create_function(handle, "InStr", 2, flags, nullptr, inStrFunction, nullptr, nullptr);
+    sqlite3_create_function(handle, "qirvo_titled", 1, flags, nullptr, titledFunction, nullptr, nullptr);
 }

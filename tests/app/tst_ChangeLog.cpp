@@ -219,6 +219,10 @@ void TestChangeLog::logWindowFiltersCountsAndPrints()
     const int entries = m_db->scalar(u"select count(*) from ChangeLog where LogKind='计件记录'"_s).toInt();
     QCOMPARE(window.ADOQueryLog->recordCount(), entries);
     QCOMPARE(window.DBGridLog->footerTexts().first(), QString::number(entries));
+    // The fields under the titles the lists give them, not the columns' names.
+    const QString shownNew = window.DBGridLog->view()->model()->index(0, 6).data().toString();
+    QVERIFY2(shownNew.startsWith(u"单据编号=A2；员工姓名=张三；"_s) && !shownNew.contains(u"Record"_s),
+             qPrintable(shownNew));
 
     // The log is not the clerk's to change: a delete in the list takes nothing away.
     Clerk::clickCell(window.DBGridLog->view(), 0, 1);
@@ -233,7 +237,7 @@ void TestChangeLog::logWindowFiltersCountsAndPrints()
         [&printed](const ReportComponent& report) { printed = report.preparedPages().page(0).text(); });
     Clerk::click(window.btnPrint);
     ReportComponent::setPreviewHandler({});
-    QVERIFY2(printed.contains(u"RecordSerial=A2"_s) && printed.contains(u"共 %1 条"_s.arg(entries)),
+    QVERIFY2(printed.contains(u"单据编号=A2"_s) && printed.contains(u"共 %1 条"_s.arg(entries)),
              qPrintable(printed));
 
     QTemporaryDir out;
@@ -247,6 +251,8 @@ void TestChangeLog::logWindowFiltersCountsAndPrints()
     const XlsxSheet sheet = ReadXlsxSheet(workbook);
     QVERIFY(sheet.values().contains(u"s:时间"_s));
     QCOMPARE(sheet.values().count(u"s:计件记录"_s), entries);
+    QVERIFY(std::any_of(sheet.values().cbegin(), sheet.values().cend(),
+                        [](const QString& value) { return value.startsWith(u"s:单据编号=A2；"_s); }));
     QVERIFY(boxes.shown().isEmpty());
 }
 
