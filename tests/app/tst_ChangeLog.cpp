@@ -251,7 +251,8 @@ void TestChangeLog::logWindowFiltersCountsAndPrints()
     const XlsxSheet sheet = ReadXlsxSheet(workbook);
     QVERIFY(sheet.values().contains(u"s:时间"_s));
     QCOMPARE(sheet.values().count(u"s:计件记录"_s), entries);
-    QVERIFY(std::any_of(sheet.values().cbegin(), sheet.values().cend(),
+    const QStringList cells = sheet.values();
+    QVERIFY(std::any_of(cells.cbegin(), cells.cend(),
                         [](const QString& value) { return value.startsWith(u"s:单据编号=A2；"_s); }));
     QVERIFY(boxes.shown().isEmpty());
 }
