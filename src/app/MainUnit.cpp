@@ -14,6 +14,7 @@
 #include "DatabaseCopies.h"
 #include "DatabaseFile.h"
 #include "FileDialog.h"
+#include "FormWidgets.h"
 #include "HandlerGuard.h"
 #include "InputUnit.h"
 #include "ListControls.h"
@@ -204,9 +205,6 @@ TQirvofrm::TQirvofrm(QWidget* parent) : QWidget(parent), m_runLogin(ShowLogin)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pag1);
-
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
 
     connect(cbx1, &QComboBox::currentIndexChanged, this, guarded(this, &TQirvofrm::cbx1Change));
     connect(dtRecord, &QDateEdit::dateChanged, this, guarded(this, &TQirvofrm::dtRecordChange));
@@ -717,6 +715,20 @@ bool TQirvofrm::leaveRoster()
     return ADOQueryUser->state() == Query::State::Browse;
 }
 
+void TQirvofrm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Where the clerk left it last time, or else fitted and centred on the screen.
+    runHandler(this, [this] {
+        const QByteArray saved = QByteArray::fromBase64(ReadSetting(WindowSetting).toLatin1());
+        if (saved.isEmpty() || !restoreGeometry(saved))
+            FitOnScreen(this);
+    });
+}
+
 void TQirvofrm::closeEvent(QCloseEvent* event)
 {
     if (!leaveRoster()) {
@@ -724,6 +736,7 @@ void TQirvofrm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    runHandler(this, [this] { WriteSetting(WindowSetting, QString::fromLatin1(saveGeometry().toBase64())); });
     QWidget::closeEvent(event);
 }
 

@@ -169,10 +169,15 @@ public:
     void ShowClosedPeriods();
 
 protected:
-    // Typed roster text is saved first; a row the roster refuses keeps the window open.
+    void showEvent(QShowEvent* event) override;
+    // Typed roster text is saved first; a row the roster refuses keeps the window open. The
+    // window's size and place are kept for the next start.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The setting that keeps the window's size and place.
+    static inline const QString WindowSetting = QStringLiteral("MainWindow");
+    bool m_placed = false;
     // The Qirvo.mdb beside the program, checked and brought to this version. Throws QirvoError.
     void openDatabaseFile(Connection& connection);
     QWidget* buildDataCentreTab();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -98,4 +99,18 @@ void LiftTextLimit(QWidget* form)
         box->setMaxLength(Pasted);
     for (QLineEdit* box : form->findChildren<QLineEdit*>())
         box->setMaxLength(Pasted);
+}
+
+void FitOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    // The frame the window manager adds is known only once shown; what it takes is kept free.
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    const QSize room = free.size() - frame;
+    window->resize(std::min(window->width(), room.width()), std::min(window->height(), room.height()));
+    const QRect placed(QPoint(0, 0), window->frameGeometry().size());
+    window->move(free.center() - placed.center());
 }

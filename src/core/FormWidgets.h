@@ -34,3 +34,7 @@ void SetDialogTitleBar(QWidget* window);
 // Lets every text box of the form (or the box itself) take a pasted text whole, so that a text too long to
 // store is refused when it is saved instead of being cut without a word as it is pasted.
 void LiftTextLimit(QWidget* form);
+
+// Keeps a window on its screen: no larger than the screen's free area (a 1024 × 768 one included),
+// and centred on it. Call once its layout has its size.
+void FitOnScreen(QWidget* window);

@@ -41,6 +41,7 @@ TMonthlyRegisterfrm::TMonthlyRegisterfrm(QWidget* parent) : LoadingDialog(parent
     setWindowTitle(u"月度汇总"_s);
     setFont(FormFont());
     resize(1180, 600);
+    FitOnScreen(this);
 
     spnYear = new QSpinBox(this);
     spnYear->setObjectName(u"spnYear"_s);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -42,6 +43,7 @@ private slots:
     void cancelledLoginEndsStartUp();
     void unusableDatabaseStopsBeforeLogin();
     void firstStartMakesTheUsersOwnDatabase();
+    void windowComesBackWhereItWasLeft();
     void refusesWhatCannotBeWritten_data();
     void refusesWhatCannotBeWritten();
     void olderFileIsUpgradedNewerRefused_data();
@@ -209,6 +211,31 @@ void TestMainWindow::firstStartMakesTheUsersOwnDatabase()
     QCOMPARE(again.FormShow(), TQirvofrm::StartResult::Ready);
     QVERIFY(boxes.shown().isEmpty());
     QCOMPARE(again.ADOQueryUser->recordCount(), 1);
+}
+
+// The first start fits the window on the screen; the next one puts it where the clerk left it.
+void TestMainWindow::windowComesBackWhereItWasLeft()
+{
+    QRect left;
+    {
+        TQirvofrm form;
+        form.setLoginRunner([] { return loginAs(u"系统管理员"_s); });
+        QCOMPARE(form.FormShow(), TQirvofrm::StartResult::Ready);
+        QVERIFY(Clerk::showActive(&form));
+        const QRect free = form.screen()->availableGeometry();
+        if (free.width() < 1024 || free.height() < 768)
+            QSKIP("the platform's screen is smaller than the 1024 × 768 the window must fit; Xvfb's is not");
+        QVERIFY(free.contains(form.frameGeometry()));
+        form.resize(form.minimumSizeHint().width() + 40, form.minimumSizeHint().height() + 30);
+        form.move(form.pos() + QPoint(10, 20));
+        left = form.geometry();
+        QVERIFY(form.close());
+    }
+    TQirvofrm again;
+    again.setLoginRunner([] { return loginAs(u"系统管理员"_s); });
+    QCOMPARE(again.FormShow(), TQirvofrm::StartResult::Ready);
+    QVERIFY(Clerk::showActive(&again));
+    QCOMPARE(again.geometry(), left);
 }
 
 void TestMainWindow::refusesWhatCannotBeWritten_data()

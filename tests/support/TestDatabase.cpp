@@ -2,6 +2,7 @@
 
 #include "Schema.h"
 #include "ServerSchema.h"
+#include "SettingsStore.h"
 #include "ShareDMUnit.h"
 #include "StoreChoice.h"
 
@@ -43,6 +44,7 @@ TestDatabase::TestDatabase() : m_server(testServer())
     Schema::createDatabase(path());
     SetAppDirForTesting(folder());
     SetUserDataDirForTesting(folder() + u"用户数据/"_s);
+    SettingsStore::setStorePathForTesting(folder() + u"设置/Qirvo.ini"_s);
     m_shareDM = std::make_unique<TShareDM>();
     if (m_server) {
         static int created = 0;
@@ -64,6 +66,7 @@ TestDatabase::~TestDatabase()
     m_shareDM.reset();
     SetAppDirForTesting(QString());
     SetUserDataDirForTesting(QString());
+    SettingsStore::setStorePathForTesting(QString());
     StoreChoice::setServer(std::nullopt);
     if (m_server)
         runOn(m_server->maintenance(), [this](QSqlDatabase& db) {
