@@ -658,6 +658,7 @@ void TQirvofrm::OpenSearchResult(const Condition& filter)
 void TQirvofrm::btn5Click()
 {
     OpenStatistics(Searchfrm->FilterText);
+    frReport2->setScope(Searchfrm->FilterShown);
     PrintReport(*frReport2, u"frf/Stat2.frf"_s, this);
 }
 
@@ -665,6 +666,7 @@ void TQirvofrm::btnChartClick()
 {
     TChartfrm chart(this);
     chart.FilterText = Searchfrm->FilterText;
+    chart.lblScope->setText(u"图表范围："_s + Searchfrm->FilterShown);
     chart.exec();
 }
 

@@ -47,7 +47,8 @@ bool ReportComponent::PrepareReport(QWidget* parent)
     const auto progress = [&progressWindow](int done, int total) {
         return progressWindow.advance(done, total);
     };
-    m_prepared = ReportLayout::prepare(*m_definition, m_dataset, QDateTime::currentDateTime(), progress);
+    m_prepared =
+        ReportLayout::prepare(*m_definition, m_dataset, QDateTime::currentDateTime(), progress, m_scope);
     return m_prepared.has_value();
 }
 

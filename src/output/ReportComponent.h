@@ -29,6 +29,8 @@ public:
     // False, with the definition kept, when the file does not exist. Throws QirvoError when it
     // exists but cannot be read or is not a valid template.
     bool LoadFromFile(const QString& path);
+    // Which rows the next report covers, in words, for the template's [Scope].
+    void setScope(const QString& scope) { m_scope = scope; }
     // Shows a progress window with a Cancel button; false when cancelled or nothing is defined.
     // Throws QirvoError when the template does not fit the query.
     bool PrepareReport(QWidget* parent);
@@ -43,6 +45,7 @@ public:
 private:
     Query& m_dataset;
     QString m_datasetName;
+    QString m_scope;
     std::optional<ReportTemplate> m_definition;
     std::optional<ReportLayout> m_prepared;
     static std::function<void(const ReportComponent&)> s_previewHandler;

@@ -22,7 +22,7 @@ struct Term
 
 const QStringList& builtins()
 {
-    static const QStringList names{u"date"_s, u"time"_s, u"page"_s, u"pages"_s, u"count"_s};
+    static const QStringList names{u"date"_s, u"time"_s, u"page"_s, u"pages"_s, u"count"_s, u"scope"_s};
     return names;
 }
 
@@ -94,6 +94,8 @@ QVariant valueOf(const Term& term, const ReportExpression::Context& context)
         return context.pages;
     if (name == u"count")
         return context.query->recordCount();
+    if (name == u"scope")
+        return context.scope;
     if (context.row < 0)
         return {};
     return context.query->value(context.row, context.query->fieldIndex(term.name));

@@ -20,6 +20,8 @@ public:
         int pages = 0;
         QDate date;
         QTime time;
+        // Which rows the report covers, in words ([Scope]).
+        QString scope;
     };
 
     // Each throws QirvoError describing the fault.

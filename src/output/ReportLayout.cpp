@@ -20,11 +20,13 @@ constexpr double MmPerPt = 25.4 / 72;
 } // namespace
 
 std::optional<ReportLayout> ReportLayout::prepare(const ReportTemplate& report, Query& query,
-                                                  const QDateTime& printedAt, const Progress& progress)
+                                                  const QDateTime& printedAt, const Progress& progress,
+                                                  const QString& scope)
 {
     if (!query.isActive())
         query.open();
     ReportLayout layout(report, query, printedAt);
+    layout.m_scope = scope;
     try {
         layout.bindFields();
     } catch (const QirvoError& error) {
@@ -186,8 +188,8 @@ void ReportLayout::layOutColumns()
 ReportPage ReportLayout::page(int index) const
 {
     ReportPage page{m_size, {}};
-    ReportExpression::Context context{m_query,           -1, index + 1, pageCount(), m_printedAt.date(),
-                                      m_printedAt.time()};
+    ReportExpression::Context context{
+        m_query, -1, index + 1, pageCount(), m_printedAt.date(), m_printedAt.time(), m_scope};
     const PageStart& start = m_pageStarts[index];
     const qint64 end = index + 1 < pageCount() ? m_pageStarts[index + 1].unit : unitCount();
     double y = m_top;

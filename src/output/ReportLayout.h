@@ -23,8 +23,10 @@ public:
 
     // Throws QirvoError for a column or field the query does not have. Empty when cancelled.
     // Leaves the query on its last row, as a walk through it would.
+    // scope: which rows the report covers, in words, for the template's [Scope].
     static std::optional<ReportLayout> prepare(const ReportTemplate& report, Query& query,
-                                               const QDateTime& printedAt, const Progress& progress);
+                                               const QDateTime& printedAt, const Progress& progress,
+                                               const QString& scope = {});
 
     int pageCount() const { return int(m_pageStarts.size()); }
     QSizeF pageSizeMm() const { return m_size; }
@@ -76,6 +78,7 @@ private:
     ReportTemplate m_report;
     Query* m_query;
     QDateTime m_printedAt;
+    QString m_scope;
     int m_rows = 0;
     QSizeF m_size;
     double m_lineMm;

@@ -1,5 +1,7 @@
 #include "ChartUnit.h"
 
+#include "SearchFilter.h"
+
 #include "FileDialog.h"
 #include "FormWidgets.h"
 #include "HandlerGuard.h"
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
+#include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -121,8 +124,11 @@ TChartfrm::TChartfrm(QWidget* parent) : LoadingDialog(parent)
     btnPrint = GlyphButton(u"打印"_s, u"btnPrint"_s, QStyle::SP_FileDialogDetailedView, this);
     btnSave = GlyphButton(u"保存图片"_s, u"btnSave"_s, QStyle::SP_DialogSaveButton, this);
     btnClose = GlyphButton(u"关闭"_s, u"btnClose"_s, QStyle::SP_DialogCloseButton, this);
+    lblScope = new QLabel(u"图表范围："_s + EveryEntry, this);
+    lblScope->setObjectName(u"lblScope"_s);
+    lblScope->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(lblScope, 1);
     buttons->addWidget(btnPrint);
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);

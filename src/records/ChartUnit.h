@@ -6,6 +6,7 @@
 #include "LoadingDialog.h"
 
 class QChartView;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -30,6 +31,8 @@ public:
     QPushButton* btnPrint;
     QPushButton* btnSave;
     QPushButton* btnClose;
+    // Which entries the charts cover: the last 查找's conditions, or every entry.
+    QLabel* lblScope;
 
     void FormShow() override;
     void btnPrintClick();

@@ -20,6 +20,20 @@ Condition BuildFilter(const SearchChoices& choices)
     return filter;
 }
 
+QString DescribeChoices(const SearchChoices& choices)
+{
+    QStringList parts;
+    if (choices.worker != AllChoice)
+        parts << u"员工姓名含“%1”"_s.arg(choices.worker);
+    if (choices.dateRange)
+        parts << u"%1 至 %2"_s.arg(choices.start.toString(Qt::ISODate), choices.end.toString(Qt::ISODate));
+    if (!choices.serial.isEmpty())
+        parts << u"单据编号含“%1”"_s.arg(choices.serial);
+    if (choices.workType != AllChoice)
+        parts << u"工种名称含“%1”"_s.arg(choices.workType);
+    return parts.isEmpty() ? u"全部计件记录"_s : u"查找条件："_s + parts.join(u"；"_s);
+}
+
 QString DayListSql()
 {
     return u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordRecordDate=?"_s;

@@ -108,8 +108,10 @@ void TSearchfrm::chk1Click()
 
 void TSearchfrm::btn2Click()
 {
-    FilterText = BuildFilter({cbxName->currentText(), chk1->isChecked(), dtDateStart->date(),
-                              dtDateEnd->date(), edtSerial->text(), cbxWorkName->currentText()});
+    const SearchChoices choices{cbxName->currentText(), chk1->isChecked(), dtDateStart->date(),
+                                dtDateEnd->date(),      edtSerial->text(), cbxWorkName->currentText()};
+    FilterText = BuildFilter(choices);
+    FilterShown = DescribeChoices(choices);
     accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Condition.h"
+#include "SearchFilter.h"
 
 #include <QDialog>
 
@@ -21,6 +22,8 @@ public:
 
     // The clauses of the last search confirmed with 确定, with their values; empty before the first.
     Condition FilterText;
+    // The same in words: what the statistics and charts say they cover.
+    QString FilterShown = EveryEntry;
 
     QLabel* lbl1;
     QComboBox* cbxName;

@@ -25,6 +25,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -212,6 +213,14 @@ void TestDataCentre::editAsksForThePasswordFirst()
 
 void TestDataCentre::searchThenStatisticsAndChartUseTheLastFilter()
 {
+    // Before the first 查找 they cover every entry, and say so.
+    copyTemplate(u"Stat2.frf"_s);
+    QString printed;
+    ReportComponent::setPreviewHandler(
+        [&printed](const ReportComponent& report) { printed = report.preparedPages().page(0).text(); });
+    m_form->btn5->click();
+    QVERIFY2(printed.contains(u"统计范围：全部计件记录（尚未查找）"_s), qPrintable(printed));
+
     QTimer::singleShot(0, m_search.get(), [this] {
         m_search->cbxName->setEditText(u"张"_s);
         m_search->btn2->click();
@@ -222,23 +231,22 @@ void TestDataCentre::searchThenStatisticsAndChartUseTheLastFilter()
     m_form->dtRecord->setDate(QDate(2026, 12, 8));
     QCOMPARE(shownSerials(), QStringList{u"A4"_s});
 
-    copyTemplate(u"Stat2.frf"_s);
-    QString printed;
-    ReportComponent::setPreviewHandler(
-        [&printed](const ReportComponent& report) { printed = report.preparedPages().page(0).text(); });
     m_form->btn5->click();
     QVERIFY2(printed.contains(u"张三"_s) && printed.contains(u"共 1 人"_s) && !printed.contains(u"外来工"_s),
              qPrintable(printed));
+    QVERIFY2(printed.contains(u"统计范围：查找条件：员工姓名含“张”"_s), qPrintable(printed));
     QVERIFY(printed.contains(u"138"_s));
 
     // The chart draws the entries of the same search.
     ChartBars charted;
+    QString chartScope;
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, m_form.get(), [&] {
         if (auto* chart = qobject_cast<TChartfrm*>(QApplication::activeModalWidget())) {
             poll.stop();
             charted = chart->MonthBars;
+            chartScope = chart->lblScope->text();
             chart->accept();
         }
     });
@@ -246,11 +254,13 @@ void TestDataCentre::searchThenStatisticsAndChartUseTheLastFilter()
     Clerk::click(m_form->btnChart);
     QCOMPARE(charted.labels, QStringList{u"2026-12"_s});
     QCOMPARE(charted.amounts, QList<double>{20});
+    QCOMPARE(chartScope, u"图表范围：查找条件：员工姓名含“张”"_s);
 
     QTimer::singleShot(0, m_search.get(), [this] { m_search->btn2->click(); });
     m_form->btn1->click();
     m_form->btn5->click();
     QVERIFY2(printed.contains(u"外来工"_s) && printed.contains(u"共 3 人"_s), qPrintable(printed));
+    QVERIFY2(printed.contains(u"统计范围：全部计件记录"_s), qPrintable(printed));
 }
 
 void TestDataCentre::managementTabSetsPasswords()
