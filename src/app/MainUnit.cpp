@@ -1012,7 +1012,7 @@ void TQirvofrm::btn9Click()
     const bool onServer = connection.server().has_value();
     const QString databasePath = DatabasePath();
     if (!onServer && !QFile::exists(databasePath)) {
-        MessageBox::information(this, u"数据库文件不存在！"_s);
+        MessageBox::plain(this, u"数据库文件不存在！"_s);
         return;
     }
     const QString chosen = FileDialog::getSaveFileName(this, u"备份数据"_s, proposed, DatabaseFilter);
@@ -1027,11 +1027,11 @@ void TQirvofrm::btn9Click()
                                 QDir::toNativeSeparators(databasePath)));
         return;
     } else if (const int error = DatabaseCopies::backup(connection, target)) {
-        MessageBox::information(this, DatabaseCopies::failureShown(u"备份"_s, error));
+        MessageBox::plain(this, DatabaseCopies::failureShown(u"备份"_s, error));
         return;
     }
     ChangeLog::writeAction(u"备份数据"_s, QDir::toNativeSeparators(target));
-    MessageBox::information(this, u"恭喜您，数据库备份成功"_s);
+    MessageBox::plain(this, u"恭喜您，数据库备份成功"_s);
     WriteSetting(u"SavePath"_s, QFileInfo(target).absolutePath() + u'/');
     WriteSetting(u"SaveLast"_s, QFileInfo(target).absoluteFilePath());
 }
@@ -1062,9 +1062,9 @@ void TQirvofrm::btn10Click()
         const QString safetyCopy = DatabaseCopies::safetyCopyName(
             QDir(backupFolder()).filePath(DatabaseFileName), QDateTime::currentDateTime());
         ServerCopies::restore(connection, backup, safetyCopy);
-        MessageBox::information(
-            this, u"恭喜您，数据库恢复成功。恢复前服务器上的数据已保存为：\n%1\n请重新启动软件"_s.arg(
-                      QDir::toNativeSeparators(safetyCopy)));
+        MessageBox::plain(this,
+                          u"恭喜您，数据库恢复成功。恢复前服务器上的数据已保存为：\n%1\n请重新启动软件"_s.arg(
+                              QDir::toNativeSeparators(safetyCopy)));
         close();
         return;
     }
@@ -1079,11 +1079,11 @@ void TQirvofrm::btn10Click()
         throw;
     }
     if (error) {
-        MessageBox::information(this, DatabaseCopies::failureShown(u"恢复"_s, error));
+        MessageBox::plain(this, DatabaseCopies::failureShown(u"恢复"_s, error));
         // The database file is unchanged; the program goes on working on it.
         connection.open();
         return;
     }
-    MessageBox::information(this, u"恭喜您，数据库恢复成功，请重新启动软件"_s);
+    MessageBox::plain(this, u"恭喜您，数据库恢复成功，请重新启动软件"_s);
     close();
 }

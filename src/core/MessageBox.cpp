@@ -25,6 +25,17 @@ MessageBox::Answer MessageBox::show(QWidget* parent, Kind kind, const QString& t
         box.setIcon(QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
         break;
+    case Kind::Plain:
+        box.setWindowTitle(u"提示"_s);
+        box.setIcon(QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Kind::AskInformationYesCancel:
+        box.setWindowTitle(u"提示"_s);
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        break;
     case Kind::Warning:
         box.setWindowTitle(u"警告"_s);
         box.setIcon(QMessageBox::Warning);
@@ -78,6 +89,11 @@ void MessageBox::information(QWidget* parent, const QString& text)
     show(parent, Kind::Information, text);
 }
 
+void MessageBox::plain(QWidget* parent, const QString& text)
+{
+    show(parent, Kind::Plain, text);
+}
+
 void MessageBox::warning(QWidget* parent, const QString& text)
 {
     show(parent, Kind::Warning, text);
@@ -91,6 +107,11 @@ void MessageBox::error(QWidget* parent, const QString& text)
 bool MessageBox::askYesCancel(QWidget* parent, const QString& text)
 {
     return show(parent, Kind::AskYesCancel, text) == Answer::Yes;
+}
+
+bool MessageBox::askInformationYesCancel(QWidget* parent, const QString& text)
+{
+    return show(parent, Kind::AskInformationYesCancel, text) == Answer::Yes;
 }
 
 bool MessageBox::askOkCancel(QWidget* parent, const QString& text)

@@ -11,7 +11,16 @@ class QWidget;
 class MessageBox
 {
 public:
-    enum class Kind { Information, Warning, AskYesCancel, AskOkCancel, AskYesNo, Error };
+    enum class Kind {
+        Information,
+        Plain,
+        Warning,
+        AskYesCancel,
+        AskInformationYesCancel,
+        AskOkCancel,
+        AskYesNo,
+        Error
+    };
     enum class Answer { Ok, Yes, Cancel, No };
 
     struct Shown
@@ -22,10 +31,14 @@ public:
     using Responder = std::function<Answer(const Shown&)>;
 
     static void information(QWidget* parent, const QString& text);
+    // A message without icon, with OK: the backup's and the restore's outcome, the export's fallback.
+    static void plain(QWidget* parent, const QString& text);
     static void warning(QWidget* parent, const QString& text);
     static void error(QWidget* parent, const QString& text);
     // A warning with Yes and Cancel; true for Yes.
     static bool askYesCancel(QWidget* parent, const QString& text);
+    // The same question in an information box; true for Yes.
+    static bool askInformationYesCancel(QWidget* parent, const QString& text);
     // A confirmation with OK and Cancel; true for OK.
     static bool askOkCancel(QWidget* parent, const QString& text);
 

@@ -228,7 +228,7 @@ void ExportGridToExcel(DataGrid* grid, QWidget* parent, const QString& fileTitle
                    u"%1已经导出保存在：%3\n可以用其他电子表格软件打开它。"_s.arg(subject, reason, shownPath));
     };
     if (!SpreadsheetExport::openInSpreadsheet(path, failedSoon))
-        MessageBox::information(
-            parent, u"本机未安装EXCEL,本功能必须在安装有EXCEL的电脑上才能运行!\n"
-                    u"%1已经导出保存在：%2\n可以拷到装有EXCEL的电脑上打开。"_s.arg(subject, shownPath));
+        MessageBox::plain(parent,
+                          u"本机未安装EXCEL,本功能必须在安装有EXCEL的电脑上才能运行!\n"
+                          u"%1已经导出保存在：%2\n可以拷到装有EXCEL的电脑上打开。"_s.arg(subject, shownPath));
 }

@@ -120,7 +120,7 @@ void TUserGjEditorfrm::btn1Click()
 
 void TUserGjEditorfrm::btn3Click()
 {
-    if (!MessageBox::askYesCancel(this, u"确定要删除该条记录吗？"_s))
+    if (!MessageBox::askInformationYesCancel(this, u"确定要删除该条记录吗？"_s))
         return;
     PayrollRowStore::withdraw(EditIndex);
     accept();

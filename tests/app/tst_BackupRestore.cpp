@@ -177,6 +177,8 @@ void TestBackupRestore::leftoversOfKilledCopiesAreRemoved()
     FileDialog::setNextFileName(out.filePath(u"copy.mdb"_s));
     m_form->btn9->click();
     QCOMPARE(m_boxes->texts(), QStringList{u"恭喜您，数据库备份成功"_s});
+    // A plain box: no icon, OK only.
+    QCOMPARE(m_boxes->shown().last().kind, MessageBox::Kind::Plain);
     QCOMPARE(out.entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{u".qirvo-partial-busy.mdb.Qq11Ww"_s, u"copy.mdb"_s}));
 

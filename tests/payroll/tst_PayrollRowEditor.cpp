@@ -141,6 +141,8 @@ void TestPayrollRowEditor::withdrawAsksAndKeepsTheRow()
     m_form->btn3->click();
     QCOMPARE(m_form->result(), int(QDialog::Accepted));
     QCOMPARE(m_boxes->texts().first(), u"确定要删除该条记录吗？"_s);
+    // An information box with Yes and Cancel, as the payroll's withdraw question is.
+    QCOMPARE(m_boxes->shown().first().kind, MessageBox::Kind::AskInformationYesCancel);
     QCOMPARE(m_db->rowText(u"select count(*), min(PayforEnable) from Payfor"_s), u"1|0"_s);
 
     // A row already gone is reported, not silently taken as withdrawn.

@@ -8,7 +8,8 @@ MessageBoxRecorder::MessageBoxRecorder()
         m_shown << shown;
         if (!m_answers.isEmpty())
             return m_answers.dequeue();
-        return shown.kind == MessageBox::Kind::AskYesCancel || shown.kind == MessageBox::Kind::AskYesNo
+        return shown.kind == MessageBox::Kind::AskYesCancel || shown.kind == MessageBox::Kind::AskYesNo ||
+                       shown.kind == MessageBox::Kind::AskInformationYesCancel
                    ? MessageBox::Answer::Yes
                    : MessageBox::Answer::Ok;
     });
