@@ -7,6 +7,45 @@ using namespace Qt::StringLiterals;
 
 MessageBox::Responder MessageBox::s_responder;
 
+namespace {
+
+// How a kind of box looks: its caption (empty: the caller's), icon and buttons, and the button
+// Enter presses in a question, the one that changes nothing.
+struct BoxLook
+{
+    QString title;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton safeAnswer = QMessageBox::NoButton;
+};
+
+BoxLook lookOf(MessageBox::Kind kind)
+{
+    using Kind = MessageBox::Kind;
+    switch (kind) {
+    case Kind::Information:
+        return {u"提示"_s, QMessageBox::Information, QMessageBox::Ok};
+    case Kind::Plain:
+        return {u"提示"_s, QMessageBox::NoIcon, QMessageBox::Ok};
+    case Kind::AskInformationYesCancel:
+        return {u"提示"_s, QMessageBox::Information, QMessageBox::Yes | QMessageBox::Cancel,
+                QMessageBox::Cancel};
+    case Kind::Warning:
+        return {u"警告"_s, QMessageBox::Warning, QMessageBox::Ok};
+    case Kind::Error:
+        return {u"错误"_s, QMessageBox::Critical, QMessageBox::Ok};
+    case Kind::AskYesCancel:
+        return {u"警告"_s, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel};
+    case Kind::AskOkCancel:
+        return {u"确认"_s, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
+    case Kind::AskYesNo:
+        return {QString(), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    }
+    return {u"提示"_s, QMessageBox::Information, QMessageBox::Ok};
+}
+
+} // namespace
+
 void MessageBox::setResponder(Responder responder)
 {
     s_responder = std::move(responder);
@@ -19,52 +58,13 @@ MessageBox::Answer MessageBox::show(QWidget* parent, Kind kind, const QString& t
 
     QMessageBox box(parent);
     box.setText(text);
-    switch (kind) {
-    case Kind::Information:
-        box.setWindowTitle(u"提示"_s);
-        box.setIcon(QMessageBox::Information);
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case Kind::Plain:
-        box.setWindowTitle(u"提示"_s);
-        box.setIcon(QMessageBox::NoIcon);
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case Kind::AskInformationYesCancel:
-        box.setWindowTitle(u"提示"_s);
-        box.setIcon(QMessageBox::Information);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Cancel);
-        break;
-    case Kind::Warning:
-        box.setWindowTitle(u"警告"_s);
-        box.setIcon(QMessageBox::Warning);
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case Kind::Error:
-        box.setWindowTitle(u"错误"_s);
-        box.setIcon(QMessageBox::Critical);
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case Kind::AskYesCancel:
-        box.setWindowTitle(u"警告"_s);
-        box.setIcon(QMessageBox::Warning);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Cancel);
-        break;
-    case Kind::AskOkCancel:
-        box.setWindowTitle(u"确认"_s);
-        box.setIcon(QMessageBox::Question);
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Cancel);
-        break;
-    case Kind::AskYesNo:
-        box.setWindowTitle(caption);
-        box.setIcon(QMessageBox::NoIcon);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::No);
-        break;
-    }
+    const BoxLook look = lookOf(kind);
+    // A question under its own caption names it; the others go under their kind's.
+    box.setWindowTitle(look.title.isEmpty() ? caption : look.title);
+    box.setIcon(look.icon);
+    box.setStandardButtons(look.buttons);
+    if (look.safeAnswer != QMessageBox::NoButton)
+        box.setDefaultButton(look.safeAnswer);
     const std::pair<QMessageBox::StandardButton, QString> captions[] = {{QMessageBox::Ok, u"确定"_s},
                                                                         {QMessageBox::Yes, u"是"_s},
                                                                         {QMessageBox::Cancel, u"取消"_s},
