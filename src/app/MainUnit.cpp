@@ -545,8 +545,7 @@ void TQirvofrm::FillAccounts(const QString& chosen)
 {
     const QSignalBlocker quiet(cbx1);
     cbx1->clear();
-    for (const Account& account : Accounts::all())
-        cbx1->addItem(account.name);
+    cbx1->addItems(Accounts::names());
     cbx1->setCurrentIndex(chosen.isEmpty() ? -1 : cbx1->findText(chosen));
     cbx1Change();
 }

@@ -46,6 +46,14 @@ QList<Account> Accounts::all()
     return found;
 }
 
+QStringList Accounts::names()
+{
+    QStringList names;
+    for (const Account& account : all())
+        names << account.name;
+    return names;
+}
+
 bool Accounts::mayManage(const QString& name)
 {
     const bool onServer = ShareDM->ADOConnection1.server().has_value();

@@ -85,8 +85,7 @@ void TLoginfrm::showEvent(QShowEvent* event)
 void TLoginfrm::FormShow()
 {
     cbx1->clear();
-    for (const Account& account : Accounts::all())
-        cbx1->addItem(account.name);
+    cbx1->addItems(Accounts::names());
     if (cbx1->count() > 0)
         cbx1->setCurrentIndex(0);
     edt1->setFocus();

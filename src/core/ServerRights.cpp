@@ -7,16 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace ServerRights {
 
-QString administratorsGroup(const QString& database)
-{
-    return database + u"_admins"_s;
-}
-
-QString clerksGroup(const QString& database)
-{
-    return database + u"_clerks"_s;
-}
-
 namespace {
 
 // Functions that act for an account run as the schema's owner, on the schema's own names only.

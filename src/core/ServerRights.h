@@ -21,10 +21,6 @@ inline const QString NoSuchAccountMarker = QStringLiteral("QIRVO-NO-SUCH-ACCOUNT
 inline const QString NameTakenMarker = QStringLiteral("QIRVO-NAME-TAKEN");
 inline const QString NothingClosedMarker = QStringLiteral("QIRVO-NOTHING-CLOSED");
 
-// The group roles of the database (names of the database's own, since roles span the server).
-QString administratorsGroup(const QString& database);
-QString clerksGroup(const QString& database);
-
 // The upgrade to version 5: the groups, the accounts of table Power as roles with their
 // passwords (Power keeps no password afterwards), the grants and the functions.
 QStringList version5();
