@@ -55,9 +55,8 @@ int main(int argc, char** argv)
 
     Query rewards(shareDM.ADOConnection1);
     DataGrid grid(DataGrid::Kind::List, rewards);
-    GridColumn user{u"jchengUser"_s, u"员工姓名"_s, 100, GridColumn::Footer::Count, Qt::blue, {}, true};
-    GridColumn amount{u"jchengSum"_s, u"金额"_s, 100, GridColumn::Footer::Sum, Qt::magenta, {}, true};
-    grid.setColumns({user, amount});
+    grid.setColumns({ListColumn(u"jchengUser"_s, u"员工姓名"_s, 100, GridColumn::Footer::Count, Qt::blue),
+                     ListColumn(u"jchengSum"_s, u"金额"_s, 100, GridColumn::Footer::Sum, Qt::magenta)});
     grid.setFooterVisible(true);
     grid.resize(800, 600);
     grid.show();

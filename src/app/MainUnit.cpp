@@ -294,16 +294,17 @@ QWidget* TQirvofrm::buildRosterTab()
 {
     tab1 = named(new QWidget, u"tab1"_s);
     btn8 = button(u"打印花名册"_s, u"btn8"_s, tab1);
-    DBGridEh4 =
-        grid(DataGrid::Kind::Edit, *ADOQueryUser,
-             {ListColumn(u"UserName"_s, u"姓名"_s, 100),
-              TypedColumn(u"UserAge"_s, u"年龄"_s, 40, GridColumn::Value::Number),
-              ListColumn(u"UserSex"_s, u"性别"_s, 40), ListColumn(u"UserPhone"_s, u"联系电话"_s, 80),
-              TypedColumn(u"UserWorkDate"_s, u"入厂时间"_s, 80, GridColumn::Value::Date),
-              ListColumn(u"UserCounterName"_s, u"工种"_s, 60), ListColumn(u"UserCardID"_s, u"身份证"_s, 130),
-              ListColumn(u"UserAddress"_s, u"联系地址"_s, 200),
-              MoneyTypedColumn(u"UserBase"_s, u"基本工资"_s, 60)},
-             u"DBGridEh4"_s, tab1);
+    DBGridEh4 = grid(DataGrid::Kind::Edit, *ADOQueryUser,
+                     {ListColumn(u"UserName"_s, u"姓名"_s, 100),
+                      TypedColumn(u"UserAge"_s, u"年龄"_s, 40, GridColumn::Value::Number),
+                      ListColumn(u"UserSex"_s, u"性别"_s, 40),
+                      WholeColumn(u"UserPhone"_s, u"联系电话"_s, 80, u"0755-12345678"_s),
+                      TypedColumn(u"UserWorkDate"_s, u"入厂时间"_s, 80, GridColumn::Value::Date),
+                      ListColumn(u"UserCounterName"_s, u"工种"_s, 60),
+                      WholeColumn(u"UserCardID"_s, u"身份证"_s, 130, u"44010619900307123X"_s),
+                      ListColumn(u"UserAddress"_s, u"联系地址"_s, 200),
+                      MoneyTypedColumn(u"UserBase"_s, u"基本工资"_s, 60)},
+                     u"DBGridEh4"_s, tab1);
     DBGridEh4->setPickList(2, {u"男"_s, u"女"_s});
     pnl7 = named(new QFrame(tab1), u"pnl7"_s);
     auto* hints = new QVBoxLayout(pnl7);

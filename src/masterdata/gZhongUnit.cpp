@@ -48,12 +48,8 @@ TgZhongfrm::TgZhongfrm(QWidget* parent) : LoadingDialog(parent)
     ADOQueryPrice->setOnNewRecord([this](Query& prices) { prices.setValue(u"PriceCounter"_s, EditIndex); });
     DBGridEh1 = new DataGrid(DataGrid::Kind::Edit, *ADOQueryPrice, this);
     DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    GridColumn price{
-        u"PriceValue"_s,          u"计件单价"_s, 120, GridColumn::Footer::None, Qt::black, {}, true,
-        GridColumn::Value::Number};
-    GridColumn remark{u"PriceRemark"_s, u"备注"_s, 200,  GridColumn::Footer::None,
-                      Qt::black,        {},        true, GridColumn::Value::Text};
-    DBGridEh1->setColumns({price, remark});
+    DBGridEh1->setColumns({TypedColumn(u"PriceValue"_s, u"计件单价"_s, 120, GridColumn::Value::Number),
+                           ListColumn(u"PriceRemark"_s, u"备注"_s, 200)});
 
     btn2 = SpeedButton(u"确定"_s, u"btn2"_s, this);
     btn3 = SpeedButton(u"删除"_s, u"btn3"_s, this);

@@ -18,6 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Room on each side of a cell's text, beside the style's own frame.
+constexpr int CellMargin = 6;
+
 bool isWithin(const QWidget* widget, const QWidget* container)
 {
     return widget && (widget == container || container->isAncestorOf(widget));
@@ -125,7 +128,10 @@ void DataGrid::setColumns(const QList<GridColumn>& columns)
     query().setTotalledFields(totalled);
     m_model->setColumns(columns);
     for (int i = 0; i < columns.size(); ++i) {
-        m_view->setColumnWidth(i, columns[i].width);
+        const int whole = columns[i].widest.isEmpty()
+                              ? 0
+                              : m_view->fontMetrics().horizontalAdvance(columns[i].widest) + 2 * CellMargin;
+        m_view->setColumnWidth(i, std::max(columns[i].width, whole));
         m_view->setColumnHidden(i, !columns[i].visible);
     }
 }

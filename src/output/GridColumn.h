@@ -22,6 +22,9 @@ struct GridColumn
     // Money shows this many decimals, in the cells and the footer, so a column's figures line up;
     // -1 shows a value as stored.
     int decimals = -1;
+    // The longest value the column must show whole (a phone or identity-card number); the column is
+    // at least as wide as this text in the grid's font.
+    QString widest;
 };
 
 // The decimals of money wherever it is shown or printed: the amounts' own precision (price ×
@@ -64,6 +67,15 @@ inline GridColumn TypedColumn(const QString& field, const QString& title, int wi
 {
     GridColumn column = ListColumn(field, title, width);
     column.value = value;
+    return column;
+}
+
+// A column of numbers that are read whole or not at all, such as phone numbers: it is never narrower
+// than `widest`.
+inline GridColumn WholeColumn(const QString& field, const QString& title, int width, const QString& widest)
+{
+    GridColumn column = ListColumn(field, title, width);
+    column.widest = widest;
     return column;
 }
 

@@ -7,6 +7,10 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+constexpr int TextMargin = 4;
+}
+
 GridFooter::GridFooter(QTableView& view, QWidget* parent) : QWidget(parent), m_view(view)
 {
     QFont footerFont;
@@ -26,6 +30,13 @@ void GridFooter::setValues(const QList<GridColumn>& columns, const QStringList& 
     for (const GridColumn& column : columns)
         m_colours << column.footerColour;
     m_texts = texts;
+    // A total is never cut: a column too narrow for its footer grows to hold it.
+    QHeaderView* header = m_view.horizontalHeader();
+    for (int column = 0; column < m_texts.size() && column < header->count(); ++column) {
+        const int needed = fontMetrics().horizontalAdvance(m_texts[column]) + 2 * TextMargin;
+        if (header->sectionSize(column) < needed)
+            header->resizeSection(column, needed);
+    }
     update();
 }
 

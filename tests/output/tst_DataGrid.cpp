@@ -26,6 +26,7 @@ private slots:
 
     void modelPassesTester();
     void footersFollowTheQuery();
+    void wholeNumbersAndTotalsAreNeverCut();
     void moneyLinesUpWithItsDecimals();
     void highlightedRowIsCurrentRow();
     void downOnLastRowAppendsOnlyInEditGrids();
@@ -117,6 +118,27 @@ void TestDataGrid::moneyLinesUpWithItsDecimals()
     QCOMPARE(shown, (QStringList{u"375.200"_s, u"810.000"_s, u"83.700"_s, QString()}));
     QCOMPARE(model->index(0, 1).data(Qt::EditRole).toString(), u"375.2"_s);
     QCOMPARE(grid.footerTexts().last(), u"1268.900"_s);
+}
+
+// An identity-card number is read whole or not at all, and a total cut at either end is a wrong total.
+void TestDataGrid::wholeNumbersAndTotalsAreNeverCut()
+{
+    const QString cardNumber = u"44010619900307123X"_s;
+    m_db->exec(u"delete from jcheng"_s);
+    m_db->exec(u"insert into jcheng (jchengUser, jchengReson, jchengSum) values ('a', ?, 20034350.19)"_s,
+               {cardNumber});
+    DataGrid grid(DataGrid::Kind::List, query());
+    grid.setColumns({column(u"jchengUser"_s), WholeColumn(u"jchengReson"_s, u"身份证"_s, 40, cardNumber),
+                     MoneyColumn(u"jchengSum"_s, u"合计"_s, 30, GridColumn::Footer::Sum)});
+    grid.setFooterVisible(true);
+    grid.resize(600, 300);
+    grid.show();
+    OpenQuery(query(), u"select * from jcheng"_s);
+    const QTableView* view = grid.findChild<QTableView*>();
+    QVERIFY(view->columnWidth(1) > view->fontMetrics().horizontalAdvance(cardNumber));
+    const QWidget* footer = grid.findChild<QWidget*>(u"footer"_s);
+    QCOMPARE(grid.footerTexts().last(), u"20034350.190"_s);
+    QVERIFY(view->columnWidth(2) > footer->fontMetrics().horizontalAdvance(u"20034350.190"_s));
 }
 
 void TestDataGrid::footersFollowTheQuery()
