@@ -42,6 +42,14 @@ QChartView* chartView(const QString& name, QWidget* parent)
     return view;
 }
 
+QScrollArea* scrolled(QChartView* view)
+{
+    auto* scroll = new QScrollArea(view->parentWidget());
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(view);
+    return scroll;
+}
+
 // Bars with their amounts written at their ends; horizontal bars give long work-type names room.
 void showBars(QChartView* view, const QString& title, const ChartBars& bars, bool horizontal)
 {
@@ -81,6 +89,10 @@ void showBars(QChartView* view, const QString& title, const ChartBars& bars, boo
     auto* categories = new QBarCategoryAxis;
     categories->append(labels);
     categories->setLabelsFont(FormFont());
+    // Past a year, months side by side no longer fit under their bars; upright they do.
+    if (!horizontal && labels.size() > 12)
+        categories->setLabelsAngle(-90);
+    categories->setTruncateLabels(false);
     auto* amounts = new QValueAxis;
     const auto [least, most] = std::minmax_element(bars.amounts.begin(), bars.amounts.end());
     const double smallest = bars.amounts.isEmpty() ? 0 : *least;
@@ -98,8 +110,11 @@ void showBars(QChartView* view, const QString& title, const ChartBars& bars, boo
     QChart* previous = view->chart();
     view->setChart(chart);
     delete previous;
+    // Each bar keeps room for its label; beyond the window, its page scrolls.
     if (horizontal)
         view->setMinimumHeight(std::max(360, 90 + 26 * int(bars.labels.size())));
+    else
+        view->setMinimumWidth(120 + 24 * int(bars.labels.size()));
 }
 
 } // namespace
@@ -115,11 +130,8 @@ TChartfrm::TChartfrm(QWidget* parent) : LoadingDialog(parent)
     pagCharts->setObjectName(u"pagCharts"_s);
     chvMonths = chartView(u"chvMonths"_s, this);
     chvWorkTypes = chartView(u"chvWorkTypes"_s, this);
-    auto* workTypeScroll = new QScrollArea(this);
-    workTypeScroll->setWidgetResizable(true);
-    workTypeScroll->setWidget(chvWorkTypes);
-    pagCharts->addTab(chvMonths, u"按月份"_s);
-    pagCharts->addTab(workTypeScroll, u"按工种"_s);
+    pagCharts->addTab(scrolled(chvMonths), u"按月份"_s);
+    pagCharts->addTab(scrolled(chvWorkTypes), u"按工种"_s);
 
     btnPrint = GlyphButton(u"打印"_s, u"btnPrint"_s, QStyle::SP_FileDialogDetailedView, this);
     btnSave = GlyphButton(u"保存图片"_s, u"btnSave"_s, QStyle::SP_DialogSaveButton, this);

@@ -10,6 +10,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPushButton>
 #include <QTabWidget>
@@ -30,6 +31,7 @@ private slots:
     void barsEqualTheAggregates_data();
     void barsEqualTheAggregates();
     void savedAsPng();
+    void everyLabelIsReadWhole();
 
 private:
     // The labels and amounts drawn in a chart.
@@ -141,3 +143,34 @@ void TestCharts::savedAsPng()
 
 QTEST_MAIN(TestCharts)
 #include "tst_Charts.moc"
+
+// Five years of months and work types with long names, in the window's own size: no label is cut,
+// and each has room of its own beside its neighbours.
+void TestCharts::everyLabelIsReadWhole()
+{
+    m_db->exec(
+        u"insert into [Counter] (CounterSerial, CounterName) values ('03', '精细手工缝制袖口（含锁边）'), "
+        u"('04', '成衣整烫包装及质检')"_s);
+    for (int month = 0; month < 60; ++month)
+        m_db->exec(u"insert into RecordTable (RecordUser, RecordCounter, RecordSum, RecordRecordDate) values "
+                   u"('张三', ?, 1000, ?)"_s,
+                   {3 + month % 2, QDate(2024, 1, 15).addMonths(month)});
+    TChartfrm chart;
+    QVERIFY(Clerk::showActive(&chart));
+    for (int page = 0; page < chart.pagCharts->count(); ++page) {
+        chart.pagCharts->setCurrentIndex(page);
+        QChartView* view = page == 0 ? chart.chvMonths : chart.chvWorkTypes;
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QCoreApplication::processEvents();
+        auto* categories = qobject_cast<QBarCategoryAxis*>(view->chart()->axes().value(0));
+        QVERIFY(categories);
+        QVERIFY(!categories->labelsTruncated());
+        const QFontMetrics metrics(categories->labelsFont());
+        const QRectF plot = view->chart()->plotArea();
+        const double slot = (page == 0 ? plot.width() : plot.height()) / categories->count();
+        QVERIFY2(slot >= metrics.height(), qPrintable(u"%1: %2"_s.arg(view->objectName()).arg(slot)));
+        if (page == 1)
+            for (const QString& label : categories->categories())
+                QVERIFY2(plot.left() > metrics.horizontalAdvance(label), qPrintable(label));
+    }
+}
