@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -98,4 +99,19 @@ QString GetDesktopDir()
     if (!desktop.isEmpty() && QDir(desktop).exists())
         return QDir::cleanPath(desktop);
     return QDir::cleanPath(QDir::homePath());
+}
+
+QString ProposedFolder(const QString& setting)
+{
+    if (const QString last = ReadSetting(setting); !last.isEmpty() && QDir(last).exists())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return QDir::cleanPath(documents);
+    return QDir::cleanPath(QDir::homePath());
+}
+
+void RememberFolder(const QString& setting, const QString& savedFile)
+{
+    WriteSetting(setting, QFileInfo(savedFile).absolutePath());
 }

@@ -78,3 +78,8 @@ QString ReadSetting(const QString& name);
 // The user's desktop folder, without a trailing separator; the home folder when there is no
 // desktop folder.
 QString GetDesktopDir();
+// Where a save dialog of one kind starts: the folder the last file of that kind went to, while it
+// still exists, else the user's documents folder, else home.
+QString ProposedFolder(const QString& setting);
+// Remembers the folder of a file just saved, for the next save of its kind.
+void RememberFolder(const QString& setting, const QString& savedFile);

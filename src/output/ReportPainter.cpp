@@ -247,9 +247,11 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPage& page, double 
         const QRectF rect = rectOf(item).adjusted(pad, 0, -pad, 0);
         const ShapedTexts::Shape& shape = shapedTexts.of(item.text, font);
         if (shape.width > rect.width() || shape.height > rect.height()) {
-            // Too long for its cell: the painter's own layout clips it there.
+            // Too long for its cell: it starts where the cell starts and the painter clips its end,
+            // so what is read is the text's beginning, not a middle cut at both sides.
             painter.setFont(font);
-            painter.drawText(rect, int(item.align) | Qt::TextSingleLine, item.text);
+            const Qt::Alignment fromStart = (item.align & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+            painter.drawText(rect, int(fromStart) | Qt::TextSingleLine, item.text);
             continue;
         }
         const QPointF origin = originIn(rect, item.align, shape);

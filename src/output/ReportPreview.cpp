@@ -7,14 +7,19 @@
 #include "ReportLayout.h"
 #include "ReportPageView.h"
 #include "ReportPainter.h"
+#include "ShareDMUnit.h"
 
 #include <QPainter>
 #include <QPrintDialog>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// The folder the last PDF was saved to.
+const QString PdfFolderSetting = u"PdfPath"_s;
+} // namespace
 
 ReportPreview::ReportPreview(const ReportLayout& pages, QWidget* parent)
     : QDialog(parent), m_pages(pages), m_printer(QPrinter::HighResolution)
@@ -64,7 +69,7 @@ void ReportPreview::print()
 
 void ReportPreview::savePdf()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = ProposedFolder(PdfFolderSetting);
     const QString path =
         FileDialog::getSaveFileName(this, u"保存为 PDF"_s, folder + u"/报表.pdf"_s, u"PDF 文件 (*.pdf)"_s);
     if (path.isEmpty())
@@ -76,6 +81,8 @@ void ReportPreview::savePdf()
         saved = ReportPainter::writePdf(
             m_pages, path, [&](int done, int total) { return progressWindow.advance(done, total, 8); });
     }
-    if (saved)
-        MessageBox::information(this, u"已保存：%1"_s.arg(path));
+    if (!saved)
+        return;
+    RememberFolder(PdfFolderSetting, path);
+    MessageBox::information(this, u"已保存：%1"_s.arg(path));
 }

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DataGrid.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "ProgressWindow.h"
 #include "QirvoError.h"
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,7 +24,11 @@
 using namespace Qt::StringLiterals;
 
 std::function<bool(const QString&)> SpreadsheetExport::s_opener;
-QString SpreadsheetExport::s_outputFolder;
+
+namespace {
+// The folder the last workbook was saved to.
+const QString ExportFolderSetting = u"ExportPath"_s;
+} // namespace
 
 namespace {
 
@@ -191,26 +197,16 @@ void SpreadsheetExport::setOpener(std::function<bool(const QString&)> opener)
     s_opener = std::move(opener);
 }
 
-void SpreadsheetExport::setOutputFolder(const QString& folder)
-{
-    s_outputFolder = folder;
-}
-
-QString SpreadsheetExport::outputFolder()
-{
-    if (!s_outputFolder.isEmpty())
-        return s_outputFolder;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
-}
-
 void ExportGridToExcel(DataGrid* grid, QWidget* parent, const QString& fileTitle, const QString& subject)
 {
-    const QString folder = SpreadsheetExport::outputFolder();
-    if (!QDir().mkpath(folder))
-        throw QirvoError(u"无法建立保存工资表的文件夹：%1"_s.arg(folder));
-    const QString path = QDir(folder).filePath(
-        u"%1_%2.xlsx"_s.arg(fileTitle, QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s)));
+    const QString proposal = QDir(ProposedFolder(ExportFolderSetting))
+                                 .filePath(u"%1_%2.xlsx"_s.arg(
+                                     fileTitle, QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s)));
+    QString path = FileDialog::getSaveFileName(parent, u"导出Excel"_s, proposal, u"Excel 工作簿 (*.xlsx)"_s);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(u"xlsx"_s, Qt::CaseInsensitive) != 0)
+        path += u".xlsx"_s;
     {
         ProgressWindow progressWindow(u"导出Excel"_s, u"正在导出%1……"_s.arg(subject), parent);
         const auto progress = [&progressWindow](int done, int total) {
@@ -220,6 +216,7 @@ void ExportGridToExcel(DataGrid* grid, QWidget* parent, const QString& fileTitle
             return;
         grid->query().last();
     }
+    RememberFolder(ExportFolderSetting, path);
     const QString shownPath = QDir::toNativeSeparators(path);
     const QPointer<QWidget> owner = parent;
     const auto failedSoon = [owner, shownPath, subject](const QString& reason) {
@@ -227,7 +224,10 @@ void ExportGridToExcel(DataGrid* grid, QWidget* parent, const QString& fileTitle
             owner, u"电子表格程序没能打开%1（%2）。\n"
                    u"%1已经导出保存在：%3\n可以用其他电子表格软件打开它。"_s.arg(subject, reason, shownPath));
     };
-    if (!SpreadsheetExport::openInSpreadsheet(path, failedSoon))
+    if (SpreadsheetExport::openInSpreadsheet(path, failedSoon))
+        MessageBox::information(parent,
+                                u"%1已导出保存在：%2\n正在用电子表格程序打开它。"_s.arg(subject, shownPath));
+    else
         MessageBox::plain(parent,
                           u"本机未安装EXCEL,本功能必须在安装有EXCEL的电脑上才能运行!\n"
                           u"%1已经导出保存在：%2\n可以拷到装有EXCEL的电脑上打开。"_s.arg(subject, shownPath));

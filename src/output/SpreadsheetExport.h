@@ -28,18 +28,16 @@ public:
     // Opens the file in the spreadsheet application; false when there is none. An application that
     // fails soon after its start is reported to failedSoon.
     static bool openInSpreadsheet(const QString& path, const std::function<void(const QString&)>& failedSoon);
-    // Tests decide where the file goes and whether an application opens it.
+    // Tests decide whether an application opens the file.
     static void setOpener(std::function<bool(const QString&)> opener);
-    static void setOutputFolder(const QString& folder);
-    static QString outputFolder();
 
 private:
     static std::function<bool(const QString&)> s_opener;
-    static QString s_outputFolder;
 };
 
-// 导出Excel: writes what the grid shows to a workbook and opens it; without a spreadsheet
-// application says so, and where the workbook was kept. The subject names the list in the file's
+// 导出Excel: asks where to save, starting in the folder of the last export, writes what the grid
+// shows to a workbook, opens it and says where it is; without a spreadsheet application says so,
+// and where the workbook was kept. The subject names the list in the file's
 // name and the messages.
 void ExportGridToExcel(DataGrid* grid, QWidget* parent, const QString& fileTitle = QStringLiteral("工资统计"),
                        const QString& subject = QStringLiteral("工资表"));

@@ -4,6 +4,7 @@
 #include "ClosedPeriods.h"
 #include "DataGrid.h"
 #include "EntryStore.h"
+#include "FileDialog.h"
 #include "MessageBoxRecorder.h"
 #include "PasswordRules.h"
 #include "PayrollGenerator.h"
@@ -241,20 +242,21 @@ void TestChangeLog::logWindowFiltersCountsAndPrints()
              qPrintable(printed));
 
     QTemporaryDir out;
-    SpreadsheetExport::setOutputFolder(out.path());
+    FileDialog::setNextFileName(out.filePath(u"日志.xlsx"_s));
     QString workbook;
     SpreadsheetExport::setOpener([&workbook](const QString& path) { return workbook = path, true; });
     Clerk::click(window.btnExport);
     SpreadsheetExport::setOpener({});
-    SpreadsheetExport::setOutputFolder({});
-    QVERIFY2(QFileInfo(workbook).fileName().startsWith(u"操作日志_"_s), qPrintable(workbook));
+    QVERIFY2(QFileInfo(FileDialog::lastProposal()).fileName().startsWith(u"操作日志_"_s),
+             qPrintable(FileDialog::lastProposal()));
     const XlsxSheet sheet = ReadXlsxSheet(workbook);
     QVERIFY(sheet.values().contains(u"s:时间"_s));
     QCOMPARE(sheet.values().count(u"s:计件记录"_s), entries);
     const QStringList cells = sheet.values();
     QVERIFY(std::any_of(cells.cbegin(), cells.cend(),
                         [](const QString& value) { return value.startsWith(u"s:单据编号=A2；"_s); }));
-    QVERIFY(boxes.shown().isEmpty());
+    QCOMPARE(boxes.texts(),
+             QStringList{u"操作日志已导出保存在：%1\n正在用电子表格程序打开它。"_s.arg(workbook)});
 }
 
 QTEST_MAIN(TestChangeLog)

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "ClosedPeriods.h"
 #include "DataGrid.h"
+#include "FileDialog.h"
 #include "LoginUnit.h"
 #include "MainUnit.h"
 #include "MessageBoxRecorder.h"
@@ -153,7 +154,6 @@ void TestPaidPeriods::closedMonthKeepsItsPaidPayroll()
     QCOMPARE(listed(*m_form->ADOQueryPayfor, u"payforSum"_s), (QStringList{u"1000"_s, u"860"_s}));
 
     QTemporaryDir out;
-    SpreadsheetExport::setOutputFolder(out.path());
     SpreadsheetExport::setOpener([](const QString&) { return true; });
     QDir(m_db->folder()).mkpath(u"frf"_s);
     for (const QString& report : {u"gjList.frf"_s, u"Payslip.frf"_s})
@@ -172,9 +172,11 @@ void TestPaidPeriods::closedMonthKeepsItsPaidPayroll()
             QCOMPARE(paid->DBGridPaid->footerTexts().last(), u"1905.000"_s);
             Clerk::click(paid->btnPrint);
             Clerk::click(paid->btnPayslips);
+            FileDialog::setNextFileName(out.filePath(u"已结账.xlsx"_s));
             Clerk::click(paid->btnExport);
         });
-    QVERIFY2(m_boxes->shown().size() == 1, qPrintable(m_boxes->texts().join(u'\n')));
+    QVERIFY2(m_boxes->shown().size() == 2, qPrintable(m_boxes->texts().join(u'\n')));
+    QVERIFY(m_boxes->texts().last().startsWith(u"已结账工资已导出保存在："_s));
     QCOMPARE(printed.size(), 2);
     for (const QString& page : printed)
         QVERIFY2(page.contains(u"1105"_s) && page.contains(u"2026-11-30"_s) && !page.contains(u"860"_s),

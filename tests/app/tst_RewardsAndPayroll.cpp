@@ -1,6 +1,7 @@
 #include "Clerk.h"
 #include "Clock.h"
 #include "DataGrid.h"
+#include "FileDialog.h"
 #include "GridColumn.h"
 #include "LoginUnit.h"
 #include "MainUnit.h"
@@ -87,7 +88,6 @@ void TestRewardsAndPayroll::cleanup()
 {
     ReportComponent::setPreviewHandler({});
     SpreadsheetExport::setOpener({});
-    SpreadsheetExport::setOutputFolder({});
     m_row.reset();
     m_choice.reset();
     m_reward.reset();
@@ -246,7 +246,6 @@ void TestRewardsAndPayroll::adjustedRowReloadsTheList()
 void TestRewardsAndPayroll::exportAndPrintNeedRows()
 {
     QTemporaryDir out;
-    SpreadsheetExport::setOutputFolder(out.path());
     int opened = 0;
     SpreadsheetExport::setOpener([&](const QString&) { return ++opened, true; });
     int previews = 0;
@@ -259,8 +258,12 @@ void TestRewardsAndPayroll::exportAndPrintNeedRows()
     QVERIFY(QDir(out.path()).isEmpty());
 
     clickWithDialog(m_form->btn14, m_choice.get(), [this] { m_choice->btn1->click(); });
+    FileDialog::setNextFileName(out.filePath(u"工资.xlsx"_s));
     m_form->btn15->click();
     QCOMPARE(opened, 1);
+    QCOMPARE(m_boxes->texts(), QStringList{u"工资表已导出保存在：%1\n正在用电子表格程序打开它。"_s.arg(
+                                   QDir::toNativeSeparators(out.filePath(u"工资.xlsx"_s)))});
+    m_boxes->clear();
     const QStringList written = QDir(out.path()).entryList({u"*.xlsx"_s});
     QCOMPARE(written.size(), 1);
     const XlsxSheet sheet = ReadXlsxSheet(QDir(out.path()).filePath(written.first()));

@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QScrollBar>
 #include <QTest>
@@ -52,6 +54,8 @@ private slots:
     void listPrintsToPdf();
     void longListRunsOverPages();
     void stripsStayWholeOnTheirPages();
+    void longCellIsCutAtItsEnd_data();
+    void longCellIsCutAtItsEnd();
     void windowedListPrintsEveryRow();
     void previewDrawsOnlyThePagesInView();
     void unreadablePageShowsItsCauseOnce();
@@ -397,6 +401,11 @@ void TestReport::savedPdfIsToldOnceItsProgressIsGone()
     QCOMPARE(told, QStringList{u"已保存：%1"_s.arg(path)});
     QCOMPARE(progressWindowsMeanwhile, 0);
     QVERIFY(QFile::exists(path));
+
+    // The next save starts in the folder of this one.
+    FileDialog::setNextFileName({});
+    Clerk::click(save);
+    QCOMPARE(FileDialog::lastProposal(), m_db->folder() + u"报表.pdf"_s);
 }
 
 void TestReport::stoppedPdfLeavesNoFile()
@@ -472,6 +481,38 @@ void TestReport::unreadableTemplateRaises()
     const QString wrongDataset = m_db->folder() + u"other.frf"_s;
     QFile::copy(TemplateFolder + u"/Report.frf"_s, wrongDataset);
     QVERIFY_THROWS_EXCEPTION(QirvoError, report.LoadFromFile(wrongDataset));
+}
+
+void TestReport::longCellIsCutAtItsEnd_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("centred") << int(Qt::AlignCenter);
+    QTest::newRow("right") << int(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+// An address too long for its cell reads from its beginning, as a left-aligned one does; only its
+// end is cut.
+void TestReport::longCellIsCutAtItsEnd()
+{
+    QFETCH(int, alignment);
+    const auto drawn = [](Qt::Alignment align) {
+        ReportPage page;
+        page.sizeMm = QSizeF(40, 10);
+        ReportItem cell;
+        cell.rectMm = QRectF(5, 2, 20, 6);
+        cell.text = u"广东省东莞市虎门镇金龙路一百二十八号三栋"_s;
+        cell.align = align;
+        cell.boxed = true;
+        page.items << cell;
+        QImage image(QSize(320, 80), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ReportPainter::paintPage(painter, page, 8);
+        return image;
+    };
+    const QImage fromStart = drawn(Qt::AlignLeft | Qt::AlignVCenter);
+    QCOMPARE(drawn(Qt::Alignment(alignment)), fromStart);
+    QVERIFY(fromStart != drawn(Qt::AlignLeft | Qt::AlignTop));
 }
 
 QTEST_MAIN(TestReport)

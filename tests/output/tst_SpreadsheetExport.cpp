@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "DataGrid.h"
+#include "FileDialog.h"
 #include "MessageBoxRecorder.h"
 #include "Query.h"
 #include "SpreadsheetExport.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,13 +67,11 @@ void TestSpreadsheetExport::init()
     m_query->setSql(u"select * from payfor where PayforEnable=True"_s);
     m_query->open();
     m_out = std::make_unique<QTemporaryDir>();
-    SpreadsheetExport::setOutputFolder(m_out->path());
 }
 
 void TestSpreadsheetExport::cleanup()
 {
     SpreadsheetExport::setOpener({});
-    SpreadsheetExport::setOutputFolder({});
     m_query.reset();
     m_db.reset();
     m_out.reset();
@@ -151,21 +151,34 @@ void TestSpreadsheetExport::exportOpensTheWorkbookOrSaysWhereItIs()
     });
     DataGrid grid(DataGrid::Kind::List, *m_query);
     grid.setColumns(payrollColumns());
+    // Named without its extension, as a clerk types it.
+    const QString chosen = m_out->filePath(u"三月工资"_s);
+    FileDialog::setNextFileName(chosen);
     ExportGridToExcel(&grid, nullptr);
 
-    const QStringList written = QDir(m_out->path()).entryList({u"*.xlsx"_s}, QDir::Files);
-    QCOMPARE(written.size(), 1);
-    QCOMPARE(opened, QDir(m_out->path()).filePath(written.first()));
+    QCOMPARE(opened, chosen + u".xlsx"_s);
     QCOMPARE(ReadXlsxSheet(opened).value(u"A6"_s), u"s:O'Neil"_s);
     QCOMPARE(m_query->currentRow(), 2);
+    QCOMPARE(boxes.shown().size(), 1);
+    const QString said = boxes.texts().first();
+    QVERIFY2(said.contains(QDir::toNativeSeparators(opened)), qPrintable(said));
     if (applicationFound) {
-        QVERIFY(boxes.shown().isEmpty());
+        QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Information);
+        QCOMPARE(said, u"工资表已导出保存在：%1\n正在用电子表格程序打开它。"_s.arg(
+                           QDir::toNativeSeparators(opened)));
     } else {
-        QCOMPARE(boxes.shown().size(), 1);
-        QVERIFY(
-            boxes.texts().first().startsWith(u"本机未安装EXCEL,本功能必须在安装有EXCEL的电脑上才能运行!"_s));
-        QVERIFY(boxes.texts().first().contains(QDir::toNativeSeparators(opened)));
+        QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::Plain);
+        QVERIFY(said.startsWith(u"本机未安装EXCEL,本功能必须在安装有EXCEL的电脑上才能运行!"_s));
     }
+
+    // The next export starts in the folder of this one; cancelled, it writes and says nothing.
+    FileDialog::setNextFileName({});
+    ExportGridToExcel(&grid, nullptr);
+    QCOMPARE(QFileInfo(FileDialog::lastProposal()).absolutePath(), m_out->path());
+    QVERIFY2(QFileInfo(FileDialog::lastProposal()).fileName().startsWith(u"工资统计_"_s),
+             qPrintable(FileDialog::lastProposal()));
+    QCOMPARE(QDir(m_out->path()).entryList({u"*.xlsx"_s}, QDir::Files).size(), 1);
+    QCOMPARE(boxes.shown().size(), 1);
 }
 
 void TestSpreadsheetExport::amountsAreWrittenAsShown()
@@ -242,16 +255,16 @@ void TestSpreadsheetExport::applicationFailingAtOnceIsReported()
     MessageBoxRecorder boxes;
     DataGrid grid(DataGrid::Kind::List, *m_query);
     grid.setColumns(payrollColumns());
+    const QString chosen = m_out->filePath(u"工资.xlsx"_s);
+    FileDialog::setNextFileName(chosen);
     ExportGridToExcel(&grid, nullptr);
     qputenv("PATH", path);
-    QVERIFY(boxes.shown().isEmpty());
-    QTRY_COMPARE(boxes.shown().size(), 1);
-    const QStringList written = QDir(m_out->path()).entryList({u"*.xlsx"_s}, QDir::Files);
-    QCOMPARE(written.size(), 1);
-    const QString text = boxes.texts().first();
+    QCOMPARE(boxes.shown().size(), 1);
+    QTRY_COMPARE(boxes.shown().size(), 2);
+    QVERIFY(QFile::exists(chosen));
+    const QString text = boxes.texts().last();
     QVERIFY2(text.contains(u"Unspecified Application Error"_s) &&
-                 text.contains(QDir::toNativeSeparators(QDir(m_out->path()).filePath(written.first()))) &&
-                 !text.contains(u"本机未安装EXCEL"_s),
+                 text.contains(QDir::toNativeSeparators(chosen)) && !text.contains(u"本机未安装EXCEL"_s),
              qPrintable(text));
 }
 

@@ -1,6 +1,7 @@
 #include "Clerk.h"
 #include "Clock.h"
 #include "DataGrid.h"
+#include "FileDialog.h"
 #include "MessageBoxRecorder.h"
 #include "MonthlyRegister.h"
 #include "MonthlyRegisterUnit.h"
@@ -64,7 +65,6 @@ void TestMonthlyRegister::cleanup()
 {
     ReportComponent::setPreviewHandler({});
     SpreadsheetExport::setOpener({});
-    SpreadsheetExport::setOutputFolder({});
     m_boxes.reset();
     m_db.reset();
     Clock::setToday({});
@@ -189,7 +189,6 @@ void TestMonthlyRegister::printsAndExportsTheListedRows()
             printed += report.preparedPages().page(i).text();
     });
     QTemporaryDir out;
-    SpreadsheetExport::setOutputFolder(out.path());
     SpreadsheetExport::setOpener([](const QString&) { return true; });
 
     TMonthlyRegisterfrm window;
@@ -200,6 +199,7 @@ void TestMonthlyRegister::printsAndExportsTheListedRows()
          {u"月度计件工资汇总"_s, u"12月"_s, u"王五"_s, u"150.5"_s, u"310.875"_s, u"共 3 人"_s})
         QVERIFY2(printed.contains(piece), qPrintable(piece + u" missing from:\n"_s + printed));
 
+    FileDialog::setNextFileName(out.filePath(u"汇总.xlsx"_s));
     Clerk::click(window.btnExport);
     const QStringList written = QDir(out.path()).entryList({u"*.xlsx"_s});
     QCOMPARE(written.size(), 1);
