@@ -32,6 +32,10 @@ struct GridColumn
 // keep the decimals they were given, which the amount follows.
 inline constexpr int MoneyDecimals = 3;
 
+// A money column shows a worker's figure whole up to this size; a total beyond it widens the
+// column through its footer.
+inline const QString WidestMoney = QStringLiteral("-000000.000");
+
 // The footer colours of the lists beside Qt's own: the payroll's columns and the register's that
 // repeat them.
 inline const QColor FooterFuchsia(0xff, 0x00, 0xff);
@@ -59,6 +63,7 @@ inline GridColumn MoneyColumn(const QString& field, const QString& title, int wi
 {
     GridColumn column = ListColumn(field, title, width, footer, colour);
     column.decimals = MoneyDecimals;
+    column.widest = WidestMoney;
     return column;
 }
 
@@ -84,5 +89,6 @@ inline GridColumn MoneyTypedColumn(const QString& field, const QString& title, i
 {
     GridColumn column = TypedColumn(field, title, width, GridColumn::Value::Number);
     column.decimals = MoneyDecimals;
+    column.widest = WidestMoney;
     return column;
 }

@@ -120,7 +120,8 @@ void TestDataGrid::moneyLinesUpWithItsDecimals()
     QCOMPARE(grid.footerTexts().last(), u"1268.900"_s);
 }
 
-// An identity-card number is read whole or not at all, and a total cut at either end is a wrong total.
+// An identity-card number is read whole or not at all, and a wage or total cut at either end is a
+// wrong one.
 void TestDataGrid::wholeNumbersAndTotalsAreNeverCut()
 {
     const QString cardNumber = u"44010619900307123X"_s;
@@ -136,6 +137,8 @@ void TestDataGrid::wholeNumbersAndTotalsAreNeverCut()
     OpenQuery(query(), u"select * from jcheng"_s);
     const QTableView* view = grid.findChild<QTableView*>();
     QVERIFY(view->columnWidth(1) > view->fontMetrics().horizontalAdvance(cardNumber));
+    // A worker's wage, however narrow its column was given.
+    QVERIFY(view->columnWidth(2) > view->fontMetrics().horizontalAdvance(u"-123456.500"_s));
     const QWidget* footer = grid.findChild<QWidget*>(u"footer"_s);
     QCOMPARE(grid.footerTexts().last(), u"20034350.190"_s);
     QVERIFY(view->columnWidth(2) > footer->fontMetrics().horizontalAdvance(u"20034350.190"_s));
