@@ -17,6 +17,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+[[noreturn]] void refuseUnreadable(const QSqlError& cause)
+{
+    throw QirvoError(u"无法读写结账记录：%1"_s.arg(DescribeDatabaseError(cause)));
+}
+
 QSqlQuery run(const QString& sql, const QVariantList& params = {})
 {
     Connection& connection = ShareDM->ADOConnection1;
@@ -25,7 +30,7 @@ QSqlQuery run(const QString& sql, const QVariantList& params = {})
     for (const QVariant& value : params)
         statement.addBindValue(value);
     if (!statement.exec())
-        throw QirvoError(u"无法读写结账记录：%1"_s.arg(DescribeDatabaseError(statement.lastError())));
+        refuseUnreadable(statement.lastError());
     return statement;
 }
 
@@ -37,14 +42,21 @@ QDate dayOf(const QVariant& value)
 
 QList<ClosedPeriod> periods(const QString& where, const QVariantList& params)
 {
-    QSqlQuery rows = run(u"select ClosedIndex, ClosedStart, ClosedEnd, ClosedAccount, ClosedTime from "
-                         u"ClosedPeriod "_s +
-                             where + u" order by ClosedEnd desc"_s,
-                         params);
+    // Asked before every save, so kept prepared; read to its end and finished, it holds no read open.
+    Connection& connection = ShareDM->ADOConnection1;
+    QSqlQuery& rows =
+        connection.execKept(connection.dialect().translate(
+                                u"select ClosedIndex, ClosedStart, ClosedEnd, ClosedAccount, ClosedTime "
+                                u"from ClosedPeriod "_s +
+                                where + u" order by ClosedEnd desc"_s),
+                            params);
+    if (rows.lastError().isValid())
+        refuseUnreadable(rows.lastError());
     QList<ClosedPeriod> found;
     while (rows.next())
         found << ClosedPeriod{rows.value(0).toInt(), dayOf(rows.value(1)), dayOf(rows.value(2)),
                               rows.value(3).toString(), rows.value(4).toString()};
+    rows.finish();
     return found;
 }
 

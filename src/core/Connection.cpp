@@ -19,6 +19,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace Qt::StringLiterals;
@@ -178,6 +179,9 @@ void Connection::checkNotLocked()
 void Connection::close()
 {
     m_tableColumns.clear();
+    // Prepared statements belong to the connection being closed.
+    m_statements.clear();
+    m_failedStatement.reset();
     if (!QSqlDatabase::contains(m_name))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -333,4 +337,35 @@ const QStringList& Connection::tableColumns(const QString& table)
         while (info.next())
             columns << info.value(0).toString();
     return *m_tableColumns.insert(key, columns);
+}
+
+QSqlQuery& Connection::execKept(const QString& sql, const QVariantList& params)
+{
+    // Enough for every statement a form repeats; statements built with values in their text pass
+    // through without pushing those out for long.
+    constexpr std::size_t KeptStatements = 64;
+    const auto kept = std::find_if(m_statements.begin(), m_statements.end(),
+                                   [&sql](const auto& statement) { return statement.first == sql; });
+    if (kept != m_statements.end()) {
+        std::rotate(m_statements.begin(), kept, kept + 1);
+    } else {
+        auto statement = std::make_unique<QSqlQuery>(database());
+        if (!statement->prepare(sql)) {
+            m_failedStatement = std::move(statement);
+            return *m_failedStatement;
+        }
+        m_statements.insert(m_statements.begin(), {sql, std::move(statement)});
+        if (m_statements.size() > KeptStatements)
+            m_statements.pop_back();
+    }
+    QSqlQuery& statement = *m_statements.front().second;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        statement.bindValue(int(i), params[i]);
+    if (!statement.exec()) {
+        // A statement that failed may be stale (a table changed under it); it is prepared anew.
+        m_failedStatement = std::move(m_statements.front().second);
+        m_statements.erase(m_statements.begin());
+        return *m_failedStatement;
+    }
+    return statement;
 }

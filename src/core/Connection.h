@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
 #include "ServerAddress.h"
 #include "SqlDialect.h"
 
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -94,6 +99,13 @@ public:
     // Column names of a table, as the table declares them.
     const QStringList& tableColumns(const QString& table);
 
+    // Executes the statement with the values, prepared once for the life of the connection and
+    // reused: a save then costs its execution, not a compilation of the statement and its
+    // triggers every time. The query returned is the kept one, valid until the next call: it is
+    // read at once, and a select's reader ends with finish(). On failure it holds the error, and
+    // the statement is no longer kept.
+    QSqlQuery& execKept(const QString& sql, const QVariantList& params);
+
 private:
     void openFile();
     void openServer();
@@ -109,4 +121,7 @@ private:
     std::optional<ServerAddress> m_server;
     SqlDialect m_dialect;
     QHash<QString, QStringList> m_tableColumns;
+    // Most recently used first; the oldest go beyond KeptStatements.
+    std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> m_statements;
+    std::unique_ptr<QSqlQuery> m_failedStatement;
 };

@@ -240,13 +240,14 @@ int Query::execute()
         m_lastError = refusal.message();
         throw;
     }
-    QSqlQuery statement(m_connection.database());
-    if (!statement.prepare(m_connection.dialect().translate(m_sql)) ||
-        (bindAll(statement, m_params), !statement.exec())) {
+    QSqlQuery& statement = m_connection.execKept(m_connection.dialect().translate(m_sql), m_params);
+    if (statement.lastError().isValid()) {
         m_lastError = describe(statement);
         ThrowDatabaseError(u"数据库操作失败"_s, statement.lastError());
     }
-    return statement.numRowsAffected();
+    const int changed = statement.numRowsAffected();
+    statement.finish();
+    return changed;
 }
 
 void Query::refuseUnstorableTexts(const QVariantList& values)

@@ -48,6 +48,57 @@ bool groupsRows(QString sql)
     return false;
 }
 
+// The parts of a condition joined by a top-level "and", outside brackets and quotes; nothing when
+// it has a top-level "or", whose parts cannot be taken apart.
+std::optional<QStringList> conjuncts(const QString& condition)
+{
+    static const QRegularExpression word(uR"(\G\s+(and|or)\s+)"_s, QRegularExpression::CaseInsensitiveOption);
+    QStringList parts;
+    int depth = 0;
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < condition.size(); ++i) {
+        const QChar c = condition[i];
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        if (depth != 0 || !c.isSpace())
+            continue;
+        const QRegularExpressionMatch joiner = word.match(condition, i);
+        if (!joiner.hasMatch())
+            continue;
+        if (joiner.captured(1).compare(u"or"_s, Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+        parts << condition.mid(start, i - start);
+        i = joiner.capturedEnd() - 1;
+        start = joiner.capturedEnd();
+    }
+    parts << condition.mid(start);
+    return parts;
+}
+
+// Of a condition, the columns it sets equal: the join of tables listed with commas. What else it
+// says only chose the rows. Nothing when it cannot be taken apart.
+std::optional<QString> joinConditions(const QString& condition)
+{
+    static const QRegularExpression columnsEqual(uR"(^\s*[\w.\[\]"]+\s*=\s*[\w.\[\]"]+\s*$)"_s);
+    static const QRegularExpression literal(uR"(^\s*[\d.]+\s*$|=\s*[\d.]+\s*$|^\s*(true|false)\b)"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    const std::optional<QStringList> parts = conjuncts(condition);
+    if (!parts)
+        return std::nullopt;
+    QStringList joins;
+    for (const QString& part : *parts)
+        if (columnsEqual.match(part).hasMatch() && !literal.match(part).hasMatch())
+            joins << part.trimmed();
+    return joins.join(u" and "_s);
+}
+
 QSqlQuery run(const QSqlDatabase& database, const QString& sql, const QVariantList& params)
 {
     QSqlQuery statement(database);
@@ -149,11 +200,22 @@ std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const S
 
     std::unique_ptr<RowWindow> window(new RowWindow);
     window->m_database = database;
-    window->m_params = params;
     window->m_pageRows = std::max(1, pageRows);
-    window->m_fetchSql = dialect.translate(u"select %1 as %2, %3 from %4%5%6 %1 in (%7)"_s.arg(
-        keyColumn, KeyField, selectList, tables, where, condition.isEmpty() ? u" where"_s : u" and"_s,
-        KeysMark));
+    // The keys come from the condition, so a page is read by its keys and the tables' join alone:
+    // the rest of the condition (for a worker's search, a walk over the roster's names) runs once,
+    // not again for every page.
+    const std::optional<QString> joins =
+        (selectList + tables).contains(u'?') ? std::nullopt : joinConditions(condition);
+    if (joins) {
+        window->m_fetchSql = dialect.translate(u"select %1 as %2, %3 from %4 where %5%1 in (%6)"_s.arg(
+            keyColumn, KeyField, selectList, tables, joins->isEmpty() ? QString() : *joins + u" and "_s,
+            KeysMark));
+    } else {
+        window->m_params = params;
+        window->m_fetchSql = dialect.translate(u"select %1 as %2, %3 from %4%5%6 %1 in (%7)"_s.arg(
+            keyColumn, KeyField, selectList, tables, where, condition.isEmpty() ? u" where"_s : u" and"_s,
+            KeysMark));
+    }
 
     // The keys in the result's order, and the totals summed in the same pass.
     QStringList keyPass{keyColumn};
@@ -185,7 +247,7 @@ std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const S
 
     // The fields as the full statement names them, from a fetch of no row.
     const QSqlRecord record =
-        run(database, QString(window->m_fetchSql).replace(KeysMark, u"null"_s), params).record();
+        run(database, QString(window->m_fetchSql).replace(KeysMark, u"null"_s), window->m_params).record();
     for (int i = 1; i < record.count(); ++i)
         window->m_fields << record.fieldName(i);
     return window;

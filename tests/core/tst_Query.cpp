@@ -333,6 +333,10 @@ void TestQuery::windowedRowsEqualTheWholeResult_data()
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser in (select "
            u"UserName from (select '工人3' as UserName union all select '工人4') as names) Order By RecordIndex"_s
         << QVariantList{} << u"RecordIndex"_s << u"RecordNumber"_s;
+    QTest::newRow("entries of two workers, a top-level or")
+        << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser=? or "
+           u"RecordCounter=CounterIndex and RecordUser=? Order By RecordIndex"_s
+        << QVariantList{u"工人3"_s, u"工人4"_s} << u"RecordIndex"_s << u"RecordSum"_s;
     QTest::newRow("a single table with a computed column")
         << u"select *,iif(jchengSum>0,'奖励','惩罚') as jcTypeStr from jcheng where 0=0"_s << QVariantList{}
         << u"rowid"_s << u"jchengSum"_s;
