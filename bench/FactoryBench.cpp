@@ -453,7 +453,7 @@ QList<Figure> measure(const QString& store)
         const QStringList footers = form->DBGridEh3->footerTexts();
         if (footers.value(0) != QString::number(qint64(expected[0])) ||
             footers.value(7) != FooterAggregates::formatSum(expected[1]) ||
-            footers.value(8) != FooterAggregates::formatSum(expected[2]))
+            footers.value(8) != FooterAggregates::formatSum(expected[2], MoneyDecimals))
             qFatal("footers %s differ from the database's totals", qPrintable(footers.join(u' ')));
         figures << Figure{u"查找 over every entry, list with its footers"_s, u"ms"_s, program, lower,
                           u"%1 rows; bare: count and sums"_s.arg(form->ADOQueryCenter->recordCount())};

@@ -99,6 +99,30 @@ std::optional<QString> joinConditions(const QString& condition)
     return joins.join(u" and "_s);
 }
 
+// Keys written as decimal numbers between commas.
+void appendKeys(QVector<qint64>& keys, QStringView text)
+{
+    keys.reserve(keys.size() + text.count(u',') + 1);
+    qint64 key = 0;
+    bool negative = false;
+    bool inKey = false;
+    for (const QChar c : text) {
+        if (c == u',') {
+            keys.append(negative ? -key : key);
+            key = 0;
+            negative = false;
+            inKey = false;
+        } else if (c == u'-') {
+            negative = true;
+        } else {
+            key = key * 10 + (c.unicode() - u'0');
+            inKey = true;
+        }
+    }
+    if (inKey)
+        keys.append(negative ? -key : key);
+}
+
 QSqlQuery run(const QSqlDatabase& database, const QString& sql, const QVariantList& params)
 {
     QSqlQuery statement(database);
@@ -217,25 +241,34 @@ std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const S
             KeysMark));
     }
 
-    // The keys in the result's order, and the totals summed in the same pass.
-    QStringList keyPass{keyColumn};
-    for (const QString& field : totalledFields)
-        keyPass << field;
-    // The file gives rows in the order they were added; the server, unless told, in any order.
-    const QString keyOrder = order.isEmpty() && dialect.isServer() ? u" order by "_s + keyColumn : order;
-    const QString keySql =
-        dialect.translate(u"select %1 from %2%3%4"_s.arg(keyPass.join(u", "_s), tables, where, keyOrder));
+    // The keys in the result's order, and the totals of the same rows.
     QVector<double> sums(totalledFields.size(), 0.0);
     if (dialect.isServer()) {
-        QSqlQuery keys = run(database, keySql, params);
-        while (keys.next()) {
-            window->m_keys.append(keys.value(0).toLongLong());
+        // One row from the server: the keys in order as one text, and the sums. A row a key
+        // through the driver costs several times what the server itself spends on them. Unless
+        // told, the server's rows come in any order.
+        const QString keyOrder = order.isEmpty() ? u" order by "_s + keyColumn : order;
+        QStringList columns{u"array_to_string(array_agg(%1%2), ',')"_s.arg(keyColumn, keyOrder)};
+        for (const QString& field : totalledFields)
+            columns << u"sum(%1)"_s.arg(field);
+        QSqlQuery keys = run(
+            database, dialect.translate(u"select %1 from %2%3"_s.arg(columns.join(u", "_s), tables, where)),
+            params);
+        if (keys.next()) {
+            appendKeys(window->m_keys, keys.value(0).toString());
             for (int i = 0; i < sums.size(); ++i)
-                sums[i] += keys.value(i + 1).toDouble();
+                sums[i] = keys.value(i + 1).toDouble();
         }
     } else {
-        // The file's keys are read through SQLite itself: a million of them in a fraction of the time.
-        KeyPass keys(database, keySql, params);
+        // The file's keys are read through SQLite itself, the sums in the same pass: a million of
+        // them in a fraction of the time. The file gives rows in the order they were added.
+        QStringList keyPass{keyColumn};
+        for (const QString& field : totalledFields)
+            keyPass << field;
+        KeyPass keys(
+            database,
+            dialect.translate(u"select %1 from %2%3%4"_s.arg(keyPass.join(u", "_s), tables, where, order)),
+            params);
         while (keys.next()) {
             window->m_keys.append(keys.key());
             for (int i = 0; i < sums.size(); ++i)
