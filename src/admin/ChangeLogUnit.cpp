@@ -1,5 +1,7 @@
 #include "ChangeLogUnit.h"
 
+#include "Accounts.h"
+
 #include "ChangeLogFilter.h"
 #include "Clock.h"
 #include "DataGrid.h"
@@ -53,8 +55,9 @@ TChangeLogfrm::TChangeLogfrm(QWidget* parent) : QDialog(parent)
 
     ADOQueryLog = new Query(ShareDM->ADOConnection1, this);
     ADOQueryLog->setObjectName(u"ADOQueryLog"_s);
-    // Read by its key column, the list is a window over the log however long it grows.
-    ADOQueryLog->setWindowed(u"LogIndex"_s);
+    // Read by its key column from the newest line down, the list is a window over the log however
+    // long it grows: opening it costs its count and first page, not a walk over every line.
+    ADOQueryLog->setWindowed(u"LogIndex"_s, 256, KeyReading::AsNeeded);
     DBGridLog = new DataGrid(DataGrid::Kind::List, *ADOQueryLog, this);
     DBGridLog->setObjectName(u"DBGridLog"_s);
     DBGridLog->setColumns({ListColumn(u"LogTime"_s, u"时间"_s, 140, GridColumn::Footer::Count),
@@ -87,7 +90,9 @@ void TChangeLogfrm::FormShow()
     dtStart->setDate(Clock::today().addDays(1 - Clock::today().day()));
     dtEnd->setDate(Clock::today());
     chkDateRange->setChecked(false);
-    FillDistinctList(cbxAccount, u"Power"_s, u"PowerName"_s, {}, true, true, AllChoice);
+    // The accounts as the store keeps them: rows of the file, roles of a server.
+    cbxAccount->clear();
+    cbxAccount->addItems(QStringList{AllChoice} + Accounts::names());
     cbxAccount->setCurrentText(AllChoice);
     cbxKind->clear();
     cbxKind->addItems(QStringList{AllChoice} + ChangeLogKinds());

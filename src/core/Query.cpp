@@ -93,10 +93,11 @@ Query::Query(Connection& connection, QObject* parent) : QObject(parent), m_conne
 
 Query::~Query() = default;
 
-void Query::setWindowed(const QString& keyColumn, int pageRows)
+void Query::setWindowed(const QString& keyColumn, int pageRows, KeyReading keyReading)
 {
     m_windowKey = keyColumn;
     m_pageRows = pageRows;
+    m_keyReading = keyReading;
 }
 
 std::optional<double> Query::windowTotal(const QString& field) const
@@ -132,7 +133,7 @@ bool Query::openWindow()
                                 ? dialect.rowKey(unbracketed(table.captured(2)))
                                 : m_windowKey;
         window = RowWindow::open(m_connection.database(), dialect, m_sql, params, key, m_totalledFields,
-                                 m_pageRows);
+                                 m_pageRows, m_keyReading);
     } catch (const QirvoError& error) {
         m_lastError = error.message();
         throw;

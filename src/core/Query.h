@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Condition.h"
+#include "RowWindow.h"
 
 #include <QObject>
 #include <QSet>
@@ -45,7 +46,8 @@ public:
     // unique per row, "rowid" for a single table), the rows a page at a time as they are read, and
     // the totals of the totalled fields in the same pass, so a long result costs what is shown.
     // Its rows can be removed, not edited or added. A statement it cannot page is read whole.
-    void setWindowed(const QString& keyColumn, int pageRows = 256);
+    void setWindowed(const QString& keyColumn, int pageRows = 256,
+                     KeyReading keyReading = KeyReading::AllAtOnce);
     void setTotalledFields(const QStringList& fields) { m_totalledFields = fields; }
     // The sum of a totalled field over every row as the database gave it; empty when the rows are
     // held whole, and the sum is then the caller's to take.
@@ -176,6 +178,7 @@ private:
 
     QString m_windowKey;
     int m_pageRows = 256;
+    KeyReading m_keyReading = KeyReading::AllAtOnce;
     QStringList m_totalledFields;
     std::unique_ptr<RowWindow> m_window;
 };

@@ -211,7 +211,7 @@ private:
 std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const SqlDialect& dialect,
                                            const QString& sql, const QVariantList& params,
                                            const QString& keyColumn, const QStringList& totalledFields,
-                                           int pageRows)
+                                           int pageRows, KeyReading keyReading)
 {
     const QRegularExpressionMatch parts = plainSelect().match(sql);
     if (!parts.hasMatch() || groupsRows(sql))
@@ -243,11 +243,28 @@ std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const S
 
     // The keys in the result's order, and the totals of the same rows.
     QVector<double> sums(totalledFields.size(), 0.0);
-    if (dialect.isServer()) {
+    // Unless told, the server's rows come in any order.
+    const QString keyOrder = order.isEmpty() && dialect.isServer() ? u" order by "_s + keyColumn : order;
+    if (keyReading == KeyReading::AsNeeded) {
+        // The count and sums at once; the keys from the top as the rows are reached.
+        QStringList columns{u"count(*)"_s};
+        for (const QString& field : totalledFields)
+            columns << u"sum(%1)"_s.arg(field);
+        QSqlQuery counted = run(
+            database, dialect.translate(u"select %1 from %2%3"_s.arg(columns.join(u", "_s), tables, where)),
+            params);
+        if (counted.next()) {
+            window->m_size = counted.value(0).toInt();
+            for (int i = 0; i < sums.size(); ++i)
+                sums[i] = counted.value(i + 1).toDouble();
+        }
+        window->m_keysSql =
+            dialect.translate(u"select %1 from %2%3%4"_s.arg(keyColumn, tables, where, keyOrder));
+        window->m_keyParams = params;
+        window->m_keysRead = false;
+    } else if (dialect.isServer()) {
         // One row from the server: the keys in order as one text, and the sums. A row a key
-        // through the driver costs several times what the server itself spends on them. Unless
-        // told, the server's rows come in any order.
-        const QString keyOrder = order.isEmpty() ? u" order by "_s + keyColumn : order;
+        // through the driver costs several times what the server itself spends on them.
         QStringList columns{u"array_to_string(array_agg(%1%2), ',')"_s.arg(keyColumn, keyOrder)};
         for (const QString& field : totalledFields)
             columns << u"sum(%1)"_s.arg(field);
@@ -275,6 +292,8 @@ std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const S
                 sums[i] += keys.number(i + 1);
         }
     }
+    if (keyReading == KeyReading::AllAtOnce)
+        window->m_size = int(window->m_keys.size());
     for (int i = 0; i < sums.size(); ++i)
         window->m_totals.insert(totalledFields[i].toLower(), sums[i]);
 
@@ -284,6 +303,30 @@ std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const S
     for (int i = 1; i < record.count(); ++i)
         window->m_fields << record.fieldName(i);
     return window;
+}
+
+qint64 RowWindow::key(int row) const
+{
+    readKeysTo(row);
+    // A row gone since the count has no key.
+    return m_keys.value(row, 0);
+}
+
+void RowWindow::readKeysTo(int row) const
+{
+    // Runs that double, so reaching the last of a million rows reads about twice their keys; the
+    // first is a few screens.
+    while (!m_keysRead && row >= m_keys.size()) {
+        const int length = std::max<int>(4 * m_pageRows, int(m_keys.size()));
+        QSqlQuery keys =
+            run(m_database, m_keysSql + u" limit %1 offset %2"_s.arg(length).arg(m_keys.size()), m_keyParams);
+        int read = 0;
+        while (keys.next()) {
+            m_keys.append(keys.value(0).toLongLong());
+            ++read;
+        }
+        m_keysRead = read < length;
+    }
 }
 
 const QVector<QVariant>& RowWindow::values(int row) const
@@ -302,10 +345,13 @@ void RowWindow::fetchPage(int page) const
     const ShortLockWait briefly(m_database);
     const int first = page * m_pageRows;
     const int count = std::min(m_pageRows, size() - first);
-    QStringList marks;
+    readKeysTo(first + count - 1);
+    // Rows gone since the count keep empty values.
+    const int keyed = std::clamp(int(m_keys.size()) - first, 0, count);
+    QStringList marks{u"null"_s};
     QVariantList params = m_params;
     QHash<qint64, int> places;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < keyed; ++i) {
         marks << u"?"_s;
         params << m_keys[first + i];
         places.insert(m_keys[first + i], i);
@@ -335,7 +381,9 @@ void RowWindow::removeAt(int row)
         if (total != m_totals.end() && removed.value(field).isValid())
             *total -= removed.value(field).toDouble();
     }
-    m_keys.remove(row);
+    if (row < m_keys.size())
+        m_keys.remove(row);
+    --m_size;
     // The rows after it moved up: every page from here on is read again when asked for.
     m_pages.clear();
     m_recentPages.clear();

@@ -13,6 +13,15 @@
 #include <memory>
 #include <optional>
 
+// How a window learns its rows' keys.
+enum class KeyReading {
+    // Every key when it opens: the list then stands as it was opened, whatever is added meanwhile.
+    AllAtOnce,
+    // The count and totals when it opens, the keys in growing runs as the rows are reached: for a
+    // list read from its top, such as the change log, that grows without end.
+    AsNeeded
+};
+
 // The rows of a long result, a page at a time. Opening reads only each row's key, in the result's
 // order, and the totals of the chosen columns in the same pass; a row's values are read, with the
 // rest of its page, when it is first asked for, and only a few pages are kept. A list of a million
@@ -25,11 +34,12 @@ public:
     static std::unique_ptr<RowWindow> open(const QSqlDatabase& database, const SqlDialect& dialect,
                                            const QString& sql, const QVariantList& params,
                                            const QString& keyColumn, const QStringList& totalledFields,
-                                           int pageRows);
+                                           int pageRows, KeyReading keyReading = KeyReading::AllAtOnce);
 
     const QStringList& fields() const { return m_fields; }
-    int size() const { return int(m_keys.size()); }
-    qint64 key(int row) const { return m_keys.at(row); }
+    int size() const { return m_size; }
+    // Throws QirvoError when the keys cannot be read.
+    qint64 key(int row) const;
     // The row's values in field order; empty values for a row deleted meanwhile.
     const QVector<QVariant>& values(int row) const;
     // Forgets the row; the totals lose its values.
@@ -40,13 +50,20 @@ public:
 private:
     RowWindow() = default;
     void fetchPage(int page) const;
+    // With keys read as needed, reads runs of keys until the row's is known or none are left.
+    void readKeysTo(int row) const;
 
     QSqlDatabase m_database;
     QString m_fetchSql;
     QVariantList m_params;
     int m_pageRows = 256;
     QStringList m_fields;
-    QVector<qint64> m_keys;
+    int m_size = 0;
+    mutable QVector<qint64> m_keys;
+    // Where keys are read as needed: the statement giving them in order, and whether all were read.
+    QString m_keysSql;
+    QVariantList m_keyParams;
+    mutable bool m_keysRead = true;
     QHash<QString, double> m_totals;
     mutable QHash<int, QVector<QVector<QVariant>>> m_pages;
     mutable QList<int> m_recentPages;

@@ -214,6 +214,13 @@ void TestChangeLog::logWindowFiltersCountsAndPrints()
     // Newest first.
     QCOMPARE(window.ADOQueryLog->value(0, window.ADOQueryLog->fieldIndex(u"LogKind"_s)).toString(),
              u"修改密码"_s);
+    // The accounts to choose from are the store's, rows of the file or roles of a server.
+    QCOMPARE(window.cbxAccount->itemText(0), AllChoice);
+    QStringList accounts;
+    for (int i = 1; i < window.cbxAccount->count(); ++i)
+        accounts << window.cbxAccount->itemText(i);
+    accounts.sort();
+    QCOMPARE(accounts, (QStringList{u"操作员"_s, u"系统管理员"_s}));
 
     window.cbxKind->setCurrentIndex(window.cbxKind->findText(u"计件记录"_s));
     Clerk::click(window.btnQuery);

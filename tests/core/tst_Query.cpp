@@ -39,6 +39,7 @@ private slots:
 
     void windowedRowsEqualTheWholeResult_data();
     void windowedRowsEqualTheWholeResult();
+    void windowedRemoveKeepsTotalsRight_data();
     void windowedRemoveKeepsTotalsRight();
 
 private:
@@ -324,28 +325,36 @@ void TestQuery::windowedRowsEqualTheWholeResult_data()
     QTest::addColumn<QVariantList>("params");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("totalled");
+    QTest::addColumn<KeyReading>("keyReading");
     QTest::newRow("entries of a range, by date")
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordRecordDate "
            u"between ? "
            u"and ? Order By RecordRecordDate"_s
-        << QVariantList{u"2026-01-05"_s, u"2026-02-20"_s} << u"RecordIndex"_s << u"RecordSum"_s;
+        << QVariantList{u"2026-01-05"_s, u"2026-02-20"_s} << u"RecordIndex"_s << u"RecordSum"_s
+        << KeyReading::AllAtOnce;
     QTest::newRow("entries of a worker, through a subquery")
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser in (select "
            u"UserName from (select '工人3' as UserName union all select '工人4') as names) Order By RecordIndex"_s
-        << QVariantList{} << u"RecordIndex"_s << u"RecordNumber"_s;
+        << QVariantList{} << u"RecordIndex"_s << u"RecordNumber"_s << KeyReading::AllAtOnce;
     QTest::newRow("entries of two workers, a top-level or")
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser=? or "
            u"RecordCounter=CounterIndex and RecordUser=? Order By RecordIndex"_s
-        << QVariantList{u"工人3"_s, u"工人4"_s} << u"RecordIndex"_s << u"RecordSum"_s;
+        << QVariantList{u"工人3"_s, u"工人4"_s} << u"RecordIndex"_s << u"RecordSum"_s
+        << KeyReading::AllAtOnce;
     QTest::newRow("a single table with a computed column")
         << u"select *,iif(jchengSum>0,'奖励','惩罚') as jcTypeStr from jcheng where 0=0"_s << QVariantList{}
-        << u"rowid"_s << u"jchengSum"_s;
+        << u"rowid"_s << u"jchengSum"_s << KeyReading::AllAtOnce;
     QTest::newRow("a single table without condition")
-        << u"select * from jcheng"_s << QVariantList{} << u"rowid"_s << u"jchengSum"_s;
+        << u"select * from jcheng"_s << QVariantList{} << u"rowid"_s << u"jchengSum"_s
+        << KeyReading::AllAtOnce;
+    QTest::newRow("newest first, keys read as they are reached")
+        << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser<>? "
+           u"Order By RecordRecordDate desc, RecordIndex desc"_s
+        << QVariantList{u"工人4"_s} << u"RecordIndex"_s << u"RecordSum"_s << KeyReading::AsNeeded;
     QTest::newRow("grouped: read whole")
         << u"select RecordUser, sum(RecordSum) as s from RecordTable group by "
            u"RecordUser"_s
-        << QVariantList{} << u"rowid"_s << QString();
+        << QVariantList{} << u"rowid"_s << QString() << KeyReading::AllAtOnce;
 }
 
 // A page of 7 rows, so that the 120 rows cross many pages and are read back out of order.
@@ -355,12 +364,13 @@ void TestQuery::windowedRowsEqualTheWholeResult()
     QFETCH(QVariantList, params);
     QFETCH(QString, key);
     QFETCH(QString, totalled);
+    QFETCH(KeyReading, keyReading);
     fillEntries(120);
     Query whole(m_db->shareDM().ADOConnection1);
     whole.setSql(sql, params);
     whole.open();
     Query windowed(m_db->shareDM().ADOConnection1);
-    windowed.setWindowed(key, 7);
+    windowed.setWindowed(key, 7, keyReading);
     if (!totalled.isEmpty())
         windowed.setTotalledFields({totalled});
     windowed.setSql(sql, params);
@@ -385,16 +395,25 @@ void TestQuery::windowedRowsEqualTheWholeResult()
     QCOMPARE(*windowed.windowTotal(totalled), expected);
 }
 
+void TestQuery::windowedRemoveKeepsTotalsRight_data()
+{
+    QTest::addColumn<KeyReading>("keyReading");
+    QTest::newRow("every key at once") << KeyReading::AllAtOnce;
+    QTest::newRow("keys as they are reached") << KeyReading::AsNeeded;
+}
+
+// A row past the first run of keys, so that keys read later are removed as well.
 void TestQuery::windowedRemoveKeepsTotalsRight()
 {
+    QFETCH(KeyReading, keyReading);
     fillEntries(40);
     Query rewards(m_db->shareDM().ADOConnection1);
-    rewards.setWindowed(u"rowid"_s, 5);
+    rewards.setWindowed(u"rowid"_s, 5, keyReading);
     rewards.setTotalledFields({u"jchengSum"_s});
     rewards.setSql(u"select * from jcheng"_s);
     rewards.open();
-    rewards.setCurrentRow(12);
-    const QVariant next = rewards.value(13, rewards.fieldIndex(u"jchengUser"_s));
+    rewards.setCurrentRow(27);
+    const QVariant next = rewards.value(28, rewards.fieldIndex(u"jchengUser"_s));
     rewards.remove();
     QCOMPARE(rewards.recordCount(), 39);
     QCOMPARE(m_db->scalar(u"select count(*) from jcheng"_s).toInt(), 39);
