@@ -2,6 +2,7 @@
 // on the same store (the lower bound for this design), on the file and, when one is named, on a
 // server holding the same rows. Writes a Markdown table of the times and their ratios.
 #include "BareStatements.h"
+#include "ChangeLogUnit.h"
 #include "ChartUnit.h"
 #include "Clock.h"
 #include "Condition.h"
@@ -144,6 +145,12 @@ double exportList(TQirvofrm& form)
                                           folder.filePath(u"list.xlsx"_s)))
         qFatal("the export stopped");
     return clock.nsecsElapsed() / 1e6;
+}
+
+// What the clerk waits for: the list's first page drawn on the screen, its cells read to draw it.
+void paint(DataGrid* grid)
+{
+    grid->view()->viewport()->repaint();
 }
 
 bool isServer(const QString& store)
@@ -347,18 +354,23 @@ QList<Figure> measure(const QString& store)
 
     {
         int day = 0;
-        const double program =
-            medianMs(9, [&] { form->dtRecord->setDate(LastDay.addDays(-2 * (++day % 2))); });
+        const double program = medianMs(9, [&] {
+            form->dtRecord->setDate(LastDay.addDays(-2 * (++day % 2)));
+            paint(form->DBGridEh3);
+        });
         const double lower = medianMs(9, [&] { bare->run(DayListSql(), {LastDay}); });
-        figures << Figure{u"open the day list"_s, u"ms"_s, program, lower,
-                          u"%1 rows"_s.arg(form->ADOQueryCenter->recordCount())};
+        figures << Figure{u"the day list, painted"_s, u"ms"_s, program, lower,
+                          u"%1 rows; the grid's first page drawn"_s.arg(form->ADOQueryCenter->recordCount())};
     }
     {
         const Condition filter = entriesFrom(YearStart, workers.at(1234));
-        const double program = medianMs(9, [&] { form->OpenSearchResult(filter); });
+        const double program = medianMs(9, [&] {
+            form->OpenSearchResult(filter);
+            paint(form->DBGridEh3);
+        });
         const double lower = medianMs(9, [&] { bare->run(SearchResultSql(filter), filter.params); });
-        figures << Figure{u"search one worker over a year"_s, u"ms"_s, program, lower,
-                          u"%1 rows"_s.arg(form->ADOQueryCenter->recordCount())};
+        figures << Figure{u"one worker's year, painted"_s, u"ms"_s, program, lower,
+                          u"%1 rows; the grid's first page drawn"_s.arg(form->ADOQueryCenter->recordCount())};
     }
     {
         const Condition filter = entriesFrom(YearStart);
@@ -430,16 +442,28 @@ QList<Figure> measure(const QString& store)
         });
         const double lower = medianMs(21, [&] {
             const EntryFields fields = entry();
+            bare->run(u"begin"_s);
             bare->run(
                 u"insert into RecordTable (RecordSerial, RecordUser, RecordCounter, RecordPrice, "
                 u"RecordNumber, "
                 u"RecordSum, RecordRecordDate, RecordSystemDate, RecordRemark) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
                 {fields.serial, fields.user, fields.counter, fields.price, fields.number, fields.amount,
                  fields.date, fields.date, fields.remark});
+            // The server's own triggers write its log line; on the file the program writes it.
+            if (!isServer(store))
+                bare->run(
+                    u"insert into ChangeLog (LogTime, LogAccount, LogKind, LogAction, LogTable, LogKey, "
+                    u"LogNew) values (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), ?, '计件记录', "
+                    u"'新增', 'RecordTable', last_insert_rowid(), ?)"_s,
+                    {u"系统管理员"_s,
+                     u"单据编号=%1；员工姓名=%2；工种=1；单价=0.5；件数=10；金额=5；"
+                     u"日期=%3"_s.arg(fields.serial, fields.user, fields.date.toString(Qt::ISODate))});
+            bare->run(u"commit"_s);
         });
         ExecSQLText(ShareDM->ADOQueryTemp1, u"delete from RecordTable where RecordRecordDate>?"_s, {LastDay});
         figures << Figure{u"save one entry"_s, u"ms"_s, program, lower,
-                          u"checks, the day check and insert as one step, committed"_s};
+                          u"checks, the day check and insert as one step, committed; bare: the insert "
+                          u"with its log line, committed"_s};
     }
     figures << concurrentSaves(store, workers);
     {
@@ -478,6 +502,23 @@ QList<Figure> measure(const QString& store)
         });
         figures << Figure{u"jump to a far row of every entry"_s, u"ms"_s, scroll, read,
                           u"reads its page of 256 rows; bare: 256 joined rows by key"_s};
+    }
+    {
+        // 操作日志 of a million lines: the window opened on every line, newest first with the count.
+        const double program = medianMs(5, [&] {
+            TChangeLogfrm window(form.get());
+            window.show();
+            paint(window.DBGridLog);
+        });
+        const double lower = medianMs(5, [&] {
+            bare->numbers(u"select count(*) from ChangeLog"_s);
+            bare->run(
+                u"select LogIndex, LogTime, LogAccount, LogKind, LogAction, LogTable, LogKey, LogOld, LogNew "
+                u"from ChangeLog order by LogTime desc, LogIndex desc limit 256"_s);
+        });
+        figures << Figure{u"操作日志 of every line, painted"_s, u"ms"_s, program, lower,
+                          u"%1 lines; bare: their count and first page"_s.arg(
+                              bare->numbers(u"select count(*) from ChangeLog"_s).value(0))};
     }
     // The last 50 working days of 2,000 workers make a list of 100,000 rows.
     QDate fiftyDays = LastDay;

@@ -64,7 +64,7 @@ void TestGuideShots::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     Clock::setToday(QDate(2026, 11, 30));
-    DemoDatabase::create(m_program.filePath(u"Qirvo.mdb"_s), {24, 10, 3000, 30, QDate(2026, 11, 30)});
+    DemoDatabase::create(m_program.filePath(u"Qirvo.mdb"_s), {24, 10, 3000, 30, 0, QDate(2026, 11, 30)});
     QDir(m_program.path()).mkpath(u"frf"_s);
     for (const QString& report : QDir(QStringLiteral(QIRVO_FRF_DIR)).entryList({u"*.frf"_s}))
         QVERIFY(QFile::copy(QStringLiteral(QIRVO_FRF_DIR) + u'/' + report,

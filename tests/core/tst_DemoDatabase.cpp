@@ -23,7 +23,7 @@ void TestDemoDatabase::writesConsistentRowsOfTheAskedSize()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"Qirvo.mdb"_s);
-    DemoDatabase::create(path, {30, 5, 1000, 40, QDate(2026, 11, 30)});
+    DemoDatabase::create(path, {30, 5, 1000, 40, 50, QDate(2026, 11, 30)});
     QVERIFY(!QFile::exists(path + u".filling"_s));
     DatabaseFile::verify(path);
     {
@@ -41,6 +41,9 @@ void TestDemoDatabase::writesConsistentRowsOfTheAskedSize()
         QCOMPARE(scalar(u"select count(*) from RecordTable"_s), u"1000"_s);
         QCOMPARE(scalar(u"select count(*) from jcheng where jchengSum <> 0"_s), u"40"_s);
         QCOMPARE(scalar(u"select max(RecordRecordDate) from RecordTable"_s), u"2026-11-30"_s);
+        // A log a minute apart, newest at the last day's end.
+        QCOMPARE(scalar(u"select count(*) || '/' || min(LogTime) || '/' || max(LogTime) from ChangeLog"_s),
+                 u"50/2026-11-30 23:10:00/2026-11-30 23:59:00"_s);
         // Every entry names a roster worker, a work type and one of its prices; no Sunday work.
         QCOMPARE(
             scalar(

@@ -59,6 +59,7 @@ public:
         addWorkers();
         addEntries();
         addRewards();
+        addLogLines();
         if (!m_db.commit())
             throw QirvoError(u"写入演示数据失败：%1"_s.arg(m_db.lastError().text()));
     }
@@ -180,6 +181,20 @@ private:
             run(reward,
                 {pick(m_workers).name, m_size.lastDay.addDays(-below(span)).toString(Qt::ISODate),
                  punishment ? pick(Punishments) : pick(Rewards), punishment ? -amount : amount, QString()});
+        }
+    }
+
+    void addLogLines()
+    {
+        QSqlQuery line =
+            prepare(u"insert into ChangeLog (LogTime, LogAccount, LogKind, LogAction, LogTable, "
+                    u"LogKey, LogOld, LogNew) values (?, ?, '计件记录', '修改', 'RecordTable', ?, ?, ?)"_s);
+        const QDateTime last(m_size.lastDay, QTime(23, 59));
+        for (int i = 0; i < m_size.logLines; ++i) {
+            const int number = 1 + below(100);
+            run(line, {last.addSecs(-60LL * (m_size.logLines - 1 - i)).toString(u"yyyy-MM-dd hh:mm:ss"_s),
+                       pick(u"系统管理员 操作员"_s.split(u' ')), QString::number(i + 1),
+                       u"RecordNumber=%1"_s.arg(number), u"RecordNumber=%1"_s.arg(number + 1)});
         }
     }
 

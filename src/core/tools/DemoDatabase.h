@@ -17,6 +17,8 @@ public:
         int workTypes = 200;
         int entries = 1000000;
         int rewards = 20000;
+        // Lines of a change log years long, one a minute up to the last day's end.
+        int logLines = 0;
         QDate lastDay;
     };
 

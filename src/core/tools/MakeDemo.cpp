@@ -31,9 +31,11 @@ int main(int argc, char** argv)
                                      QString::number(defaults.entries));
     const QCommandLineOption rewards(u"rewards"_s, u"number of rewards and punishments"_s, u"n"_s,
                                      QString::number(defaults.rewards));
+    const QCommandLineOption logLines(u"log-lines"_s, u"number of change log lines"_s, u"n"_s,
+                                      QString::number(defaults.logLines));
     const QCommandLineOption lastDay(
         u"last-day"_s, u"the day of the newest entries, yyyy-MM-dd (default today)"_s, u"date"_s);
-    parser.addOptions({workers, workTypes, entries, rewards, lastDay, database});
+    parser.addOptions({workers, workTypes, entries, rewards, logLines, lastDay, database});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -51,6 +53,7 @@ int main(int argc, char** argv)
     size.workTypes = number(workTypes);
     size.entries = number(entries);
     size.rewards = number(rewards);
+    size.logLines = number(logLines);
     size.lastDay =
         parser.isSet(lastDay) ? QDate::fromString(parser.value(lastDay), Qt::ISODate) : Clock::today();
     if (!ok || !size.lastDay.isValid()) {
@@ -70,11 +73,13 @@ int main(int argc, char** argv)
         err << error.message() << '\n';
         return 1;
     }
-    QTextStream(stdout) << u"已建立 %1：%2 名员工，%3 个工种，%4 条计件记录，%5 条奖惩（%6 秒）\n"_s.arg(path)
-                               .arg(size.workers)
-                               .arg(size.workTypes)
-                               .arg(size.entries)
-                               .arg(size.rewards)
-                               .arg(timer.elapsed() / 1000.0, 0, 'f', 1);
+    QTextStream(stdout)
+        << u"已建立 %1：%2 名员工，%3 个工种，%4 条计件记录，%5 条奖惩，%6 行操作日志（%7 秒）\n"_s.arg(path)
+               .arg(size.workers)
+               .arg(size.workTypes)
+               .arg(size.entries)
+               .arg(size.rewards)
+               .arg(size.logLines)
+               .arg(timer.elapsed() / 1000.0, 0, 'f', 1);
     return 0;
 }
