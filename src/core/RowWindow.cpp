@@ -99,6 +99,37 @@ std::optional<QString> joinConditions(const QString& condition)
     return joins.join(u" and "_s);
 }
 
+// The columns of an order that runs one way, by which a run of keys goes on after the last one.
+struct OrderColumns
+{
+    QStringList names;
+    bool descending = false;
+};
+
+std::optional<OrderColumns> orderColumns(const QString& order)
+{
+    static const QRegularExpression orderBy(uR"(^\s*order\s+by\s+(.+?)\s*$)"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression column(uR"(^\s*([\w.\[\]"]+)(?:\s+(asc|desc))?\s*$)"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch clause = orderBy.match(order);
+    if (!clause.hasMatch())
+        return std::nullopt;
+    OrderColumns columns;
+    const QStringList parts = clause.captured(1).split(u',');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QRegularExpressionMatch part = column.match(parts[i]);
+        if (!part.hasMatch())
+            return std::nullopt;
+        const bool descending = part.captured(2).compare(u"desc"_s, Qt::CaseInsensitive) == 0;
+        if (i > 0 && descending != columns.descending)
+            return std::nullopt;
+        columns.descending = descending;
+        columns.names << part.captured(1);
+    }
+    return columns;
+}
+
 // Keys written as decimal numbers between commas.
 void appendKeys(QVector<qint64>& keys, QStringView text)
 {
@@ -247,21 +278,37 @@ std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const S
     const QString keyOrder = order.isEmpty() && dialect.isServer() ? u" order by "_s + keyColumn : order;
     if (keyReading == KeyReading::AsNeeded) {
         // The count and sums at once; the keys from the top as the rows are reached.
-        QStringList columns{u"count(*)"_s};
+        QStringList counts{u"count(*)"_s};
         for (const QString& field : totalledFields)
-            columns << u"sum(%1)"_s.arg(field);
-        QSqlQuery counted = run(
-            database, dialect.translate(u"select %1 from %2%3"_s.arg(columns.join(u", "_s), tables, where)),
-            params);
+            counts << u"sum(%1)"_s.arg(field);
+        QSqlQuery counted =
+            run(database,
+                dialect.translate(u"select %1 from %2%3"_s.arg(counts.join(u", "_s), tables, where)), params);
         if (counted.next()) {
             window->m_size = counted.value(0).toInt();
             for (int i = 0; i < sums.size(); ++i)
                 sums[i] = counted.value(i + 1).toDouble();
         }
-        window->m_keysSql =
-            dialect.translate(u"select %1 from %2%3%4"_s.arg(keyColumn, tables, where, keyOrder));
         window->m_keyParams = params;
         window->m_keysRead = false;
+        // A run goes on after the last key read, by the order's own columns, so lines added at the
+        // top meanwhile (the log grows while it is read) neither repeat nor hide a row. An order
+        // that cannot be continued so is read by place.
+        const std::optional<OrderColumns> ordered = orderColumns(keyOrder);
+        // The key among the order's columns makes their values name one row.
+        if (ordered && ordered->names.contains(keyColumn, Qt::CaseInsensitive)) {
+            const QString after =
+                u"(%1) %2 (%3)"_s.arg(ordered->names.join(u", "_s), ordered->descending ? u"<"_s : u">"_s,
+                                      QStringList(ordered->names.size(), u"?"_s).join(u", "_s));
+            const QString selected = keyColumn + u", "_s + ordered->names.join(u", "_s);
+            window->m_keysSql =
+                dialect.translate(u"select %1 from %2%3%4"_s.arg(selected, tables, where, keyOrder));
+            window->m_keysAfterSql = dialect.translate(u"select %1 from %2%3%4%5"_s.arg(
+                selected, tables, where.isEmpty() ? u" where "_s : where + u" and "_s, after, keyOrder));
+        } else {
+            window->m_keysSql =
+                dialect.translate(u"select %1 from %2%3%4"_s.arg(keyColumn, tables, where, keyOrder));
+        }
     } else if (dialect.isServer()) {
         // One row from the server: the keys in order as one text, and the sums. A row a key
         // through the driver costs several times what the server itself spends on them.
@@ -318,12 +365,23 @@ void RowWindow::readKeysTo(int row) const
     // first is a few screens.
     while (!m_keysRead && row >= m_keys.size()) {
         const int length = std::max<int>(4 * m_pageRows, int(m_keys.size()));
+        const QString limit = u" limit %1"_s.arg(length);
         QSqlQuery keys =
-            run(m_database, m_keysSql + u" limit %1 offset %2"_s.arg(length).arg(m_keys.size()), m_keyParams);
+            m_keysAfterSql.isEmpty()
+                ? run(m_database, m_keysSql + limit + u" offset %1"_s.arg(m_keys.size()), m_keyParams)
+            : m_lastOrderValues.isEmpty()
+                ? run(m_database, m_keysSql + limit, m_keyParams)
+                : run(m_database, m_keysAfterSql + limit, m_keyParams + m_lastOrderValues);
+        const int orderValues = m_keysAfterSql.isEmpty() ? 0 : keys.record().count() - 1;
         int read = 0;
         while (keys.next()) {
             m_keys.append(keys.value(0).toLongLong());
             ++read;
+            if (orderValues > 0 && read == length) {
+                m_lastOrderValues.clear();
+                for (int i = 1; i <= orderValues; ++i)
+                    m_lastOrderValues << keys.value(i);
+            }
         }
         m_keysRead = read < length;
     }

@@ -60,9 +60,13 @@ private:
     QStringList m_fields;
     int m_size = 0;
     mutable QVector<qint64> m_keys;
-    // Where keys are read as needed: the statement giving them in order, and whether all were read.
+    // Where keys are read as needed: the statement giving them in order, the one going on after
+    // the order's values of the last key read (empty where runs go by place), and whether all were
+    // read.
     QString m_keysSql;
+    QString m_keysAfterSql;
     QVariantList m_keyParams;
+    mutable QVariantList m_lastOrderValues;
     mutable bool m_keysRead = true;
     QHash<QString, double> m_totals;
     mutable QHash<int, QVector<QVector<QVariant>>> m_pages;

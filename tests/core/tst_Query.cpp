@@ -39,6 +39,7 @@ private slots:
 
     void windowedRowsEqualTheWholeResult_data();
     void windowedRowsEqualTheWholeResult();
+    void linesAddedAtTheTopMeanwhileNeitherRepeatNorHide();
     void windowedRemoveKeepsTotalsRight_data();
     void windowedRemoveKeepsTotalsRight();
 
@@ -393,6 +394,31 @@ void TestQuery::windowedRowsEqualTheWholeResult()
     const double expected = m_db->scalar(u"select total(%1)"_s.arg(totalled) + from, params).toDouble();
     QVERIFY(windowed.windowTotal(totalled).has_value());
     QCOMPARE(*windowed.windowTotal(totalled), expected);
+}
+
+// The log grows at its top while a clerk scrolls down it: the rows read later go on from the last
+// one read, as the list stood when it was opened.
+void TestQuery::linesAddedAtTheTopMeanwhileNeitherRepeatNorHide()
+{
+    fillEntries(120);
+    const QString sql = u"select * from RecordTable where RecordUser<>? order by RecordRecordDate desc, "
+                        u"RecordIndex desc"_s;
+    const QVariantList params{u"工人4"_s};
+    Query whole(m_db->shareDM().ADOConnection1);
+    whole.setSql(sql, params);
+    whole.open();
+    Query windowed(m_db->shareDM().ADOConnection1);
+    windowed.setWindowed(u"RecordIndex"_s, 7, KeyReading::AsNeeded);
+    windowed.setSql(sql, params);
+    windowed.open();
+    const int index = windowed.fieldIndex(u"RecordIndex"_s);
+    QCOMPARE(windowed.value(0, index), whole.value(0, index));
+    for (int i = 0; i < 40; ++i)
+        m_db->exec(
+            u"insert into RecordTable (RecordUser, RecordRecordDate) values ('工人1', '2030-01-01')"_s);
+    QCOMPARE(windowed.recordCount(), whole.recordCount());
+    for (int row = 0; row < whole.recordCount(); ++row)
+        QCOMPARE(windowed.value(row, index), whole.value(row, index));
 }
 
 void TestQuery::windowedRemoveKeepsTotalsRight_data()
