@@ -518,7 +518,7 @@ QList<Figure> measure(const QString& store)
         });
         figures << Figure{u"操作日志 of every line, painted"_s, u"ms"_s, program, lower,
                           u"%1 lines; bare: their count and first page"_s.arg(
-                              bare->numbers(u"select count(*) from ChangeLog"_s).value(0))};
+                              qint64(bare->numbers(u"select count(*) from ChangeLog"_s).value(0)))};
     }
     // The last 50 working days of 2,000 workers make a list of 100,000 rows.
     QDate fiftyDays = LastDay;

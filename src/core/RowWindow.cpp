@@ -276,19 +276,23 @@ std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const S
     QVector<double> sums(totalledFields.size(), 0.0);
     // Unless told, the server's rows come in any order.
     const QString keyOrder = order.isEmpty() && dialect.isServer() ? u" order by "_s + keyColumn : order;
+    // One row over all the rows: the given column, then the totalled fields' sums, kept.
+    const auto summed = [&](const QString& first) {
+        QStringList columns{first};
+        for (const QString& field : totalledFields)
+            columns << u"sum(%1)"_s.arg(field);
+        QSqlQuery row = run(
+            database, dialect.translate(u"select %1 from %2%3"_s.arg(columns.join(u", "_s), tables, where)),
+            params);
+        if (row.next())
+            for (int i = 0; i < sums.size(); ++i)
+                sums[i] = row.value(i + 1).toDouble();
+        return row;
+    };
     if (keyReading == KeyReading::AsNeeded) {
         // The count and sums at once; the keys from the top as the rows are reached.
-        QStringList counts{u"count(*)"_s};
-        for (const QString& field : totalledFields)
-            counts << u"sum(%1)"_s.arg(field);
-        QSqlQuery counted =
-            run(database,
-                dialect.translate(u"select %1 from %2%3"_s.arg(counts.join(u", "_s), tables, where)), params);
-        if (counted.next()) {
+        if (const QSqlQuery counted = summed(u"count(*)"_s); counted.isValid())
             window->m_size = counted.value(0).toInt();
-            for (int i = 0; i < sums.size(); ++i)
-                sums[i] = counted.value(i + 1).toDouble();
-        }
         window->m_keyParams = params;
         window->m_keysRead = false;
         // A run goes on after the last key read, by the order's own columns, so lines added at the
@@ -312,17 +316,10 @@ std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const S
     } else if (dialect.isServer()) {
         // One row from the server: the keys in order as one text, and the sums. A row a key
         // through the driver costs several times what the server itself spends on them.
-        QStringList columns{u"array_to_string(array_agg(%1%2), ',')"_s.arg(keyColumn, keyOrder)};
-        for (const QString& field : totalledFields)
-            columns << u"sum(%1)"_s.arg(field);
-        QSqlQuery keys = run(
-            database, dialect.translate(u"select %1 from %2%3"_s.arg(columns.join(u", "_s), tables, where)),
-            params);
-        if (keys.next()) {
+        if (const QSqlQuery keys =
+                summed(u"array_to_string(array_agg(%1%2), ',')"_s.arg(keyColumn, keyOrder));
+            keys.isValid())
             appendKeys(window->m_keys, keys.value(0).toString());
-            for (int i = 0; i < sums.size(); ++i)
-                sums[i] = keys.value(i + 1).toDouble();
-        }
     } else {
         // The file's keys are read through SQLite itself, the sums in the same pass: a million of
         // them in a fraction of the time. The file gives rows in the order they were added.
@@ -343,6 +340,10 @@ std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const S
         window->m_size = int(window->m_keys.size());
     for (int i = 0; i < sums.size(); ++i)
         window->m_totals.insert(totalledFields[i].toLower(), sums[i]);
+
+    // The first run of keys at once: the list stands as it was when opened, whatever comes meanwhile.
+    if (keyReading == KeyReading::AsNeeded)
+        window->readKeysTo(0);
 
     // The fields as the full statement names them, from a fetch of no row.
     const QSqlRecord record =

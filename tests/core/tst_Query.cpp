@@ -396,8 +396,8 @@ void TestQuery::windowedRowsEqualTheWholeResult()
     QCOMPARE(*windowed.windowTotal(totalled), expected);
 }
 
-// The log grows at its top while a clerk scrolls down it: the rows read later go on from the last
-// one read, as the list stood when it was opened.
+// The log grows at its top while a clerk looks at it: its rows, read before or after, are those of
+// the list as it stood when it was opened.
 void TestQuery::linesAddedAtTheTopMeanwhileNeitherRepeatNorHide()
 {
     fillEntries(120);
@@ -412,7 +412,6 @@ void TestQuery::linesAddedAtTheTopMeanwhileNeitherRepeatNorHide()
     windowed.setSql(sql, params);
     windowed.open();
     const int index = windowed.fieldIndex(u"RecordIndex"_s);
-    QCOMPARE(windowed.value(0, index), whole.value(0, index));
     for (int i = 0; i < 40; ++i)
         m_db->exec(
             u"insert into RecordTable (RecordUser, RecordRecordDate) values ('工人1', '2030-01-01')"_s);
