@@ -17,6 +17,7 @@
 #include "QirvoError.h"
 #include "Query.h"
 #include "ReportComponent.h"
+#include "ReportLayout.h"
 #include "ReportPageView.h"
 #include "ReportPainter.h"
 #include "ReportPreview.h"
@@ -26,20 +27,29 @@
 #include "SpreadsheetExport.h"
 #include "StoreChoice.h"
 
+#include <xlsxwriter.h>
+
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <thread>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -111,9 +121,47 @@ std::unique_ptr<TQirvofrm> startProgram()
     return form;
 }
 
+// The floor of a PDF: a minimal QPdfWriter and QPainter program drawing the same texts, with a
+// frame where the report has one, on the same pages at the same resolution.
+double minimalPdf(const ReportLayout& pages)
+{
+    QList<ReportPage> laidOut;
+    for (int i = 0; i < pages.pageCount(); ++i)
+        laidOut << pages.page(i);
+    QTemporaryDir folder;
+    QElapsedTimer clock;
+    clock.start();
+    QPdfWriter writer(folder.filePath(u"minimal.pdf"_s));
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(pages.pageSizeMm(), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF());
+    QPainter painter(&writer);
+    QFont font;
+    font.setFamilies({u"WenQuanYi Micro Hei"_s, u"Noto Sans CJK SC"_s});
+    const double dotsPerMm = 300 / 25.4;
+    for (qsizetype i = 0; i < laidOut.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        for (const ReportItem& item : laidOut[i].items) {
+            const QRectF rect(item.rectMm.x() * dotsPerMm, item.rectMm.y() * dotsPerMm,
+                              item.rectMm.width() * dotsPerMm, item.rectMm.height() * dotsPerMm);
+            if (item.boxed)
+                painter.drawRect(rect);
+            if (item.text.isEmpty())
+                continue;
+            font.setPixelSize(std::max(1, int(item.fontPt * 25.4 / 72 * dotsPerMm)));
+            painter.setFont(font);
+            painter.drawText(rect, int(item.align), item.text);
+        }
+    }
+    painter.end();
+    return clock.nsecsElapsed() / 1e6;
+}
+
 // 打印列表 of the listed entries: the report prepared and its preview showing the first page, then
-// the whole report written as a PDF, the median of pdfRuns writes. Returns the two times in milliseconds.
-std::pair<double, double> printList(TQirvofrm& form, int pdfRuns)
+// the whole report written as a PDF, the median of pdfRuns writes, and, when asked, the same pages
+// written by a minimal program. Returns the three times in milliseconds.
+std::tuple<double, double, double> printList(TQirvofrm& form, int pdfRuns, bool withMinimal)
 {
     ReportComponent& report = *form.frReport1;
     QElapsedTimer clock;
@@ -131,8 +179,9 @@ std::pair<double, double> printList(TQirvofrm& form, int pdfRuns)
     QTemporaryDir folder;
     const double written = medianMs(
         pdfRuns, [&] { ReportPainter::writePdf(report.preparedPages(), folder.filePath(u"list.pdf"_s)); });
+    const double minimal = withMinimal ? minimalPdf(report.preparedPages()) : 0;
     report.releasePages();
-    return {shown, written};
+    return {shown, written, minimal};
 }
 
 // 导出 of the listed entries to a workbook; returns the time in milliseconds.
@@ -147,15 +196,74 @@ double exportList(TQirvofrm& form)
     return clock.nsecsElapsed() / 1e6;
 }
 
-// What the clerk waits for: the list's first page drawn on the screen, its cells read to draw it.
-void paint(DataGrid* grid)
+// The floor of the export: a minimal libxlsxwriter program writing the same cells, held in memory
+// beforehand, as text and numbers.
+double minimalWorkbook(const TQirvofrm& form)
 {
-    grid->view()->viewport()->repaint();
+    const Query& rows = *form.ADOQueryCenter;
+    QList<int> fields;
+    for (const GridColumn& column : form.DBGridEh3->columns())
+        if (column.visible)
+            fields << rows.fieldIndex(column.fieldName);
+    QList<QVariantList> cells;
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        QVariantList values;
+        for (const int field : std::as_const(fields))
+            values << rows.value(row, field);
+        cells << values;
+    }
+    QTemporaryDir folder;
+    QElapsedTimer clock;
+    clock.start();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book =
+        workbook_new_opt(QFile::encodeName(folder.filePath(u"minimal.xlsx"_s)).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (qsizetype row = 0; row < cells.size(); ++row)
+        for (qsizetype column = 0; column < cells[row].size(); ++column) {
+            const QVariant& value = cells[row][column];
+            if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong ||
+                value.typeId() == QMetaType::Int)
+                worksheet_write_number(sheet, lxw_row_t(row + 3), lxw_col_t(column), value.toDouble(),
+                                       nullptr);
+            else if (!value.isNull())
+                worksheet_write_string(sheet, lxw_row_t(row + 3), lxw_col_t(column),
+                                       value.toString().toUtf8().constData(), nullptr);
+        }
+    if (workbook_close(book) != LXW_NO_ERROR)
+        qFatal("the minimal workbook could not be written");
+    return clock.nsecsElapsed() / 1e6;
 }
 
 bool isServer(const QString& store)
 {
     return store.startsWith(u"postgresql://"_s);
+}
+
+// The floor of the start-up: a minimal Qt program's dialog of a choice, a password and two buttons
+// shown, and the accounts read from the store.
+double minimalStart(const QString& store)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* accounts = new QComboBox(&dialog);
+    layout->addWidget(accounts);
+    layout->addWidget(new QLineEdit(&dialog));
+    layout->addWidget(new QPushButton(u"确定"_s, &dialog));
+    layout->addWidget(new QPushButton(u"取消"_s, &dialog));
+    BareStatements::open(store)->run(isServer(store) ? u"select 1"_s : u"select * from Power"_s);
+    dialog.show();
+    QApplication::processEvents();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// What the clerk waits for: the list's first page drawn on the screen, its cells read to draw it.
+void paint(DataGrid* grid)
+{
+    grid->view()->viewport()->repaint();
 }
 
 // Points the program at the store; the file's folder is the program folder otherwise too.
@@ -182,7 +290,7 @@ int measureMemory(const QString& mode, const QString& store, const QDate& start)
         QApplication::processEvents();
         rows = form->ADOQueryCenter->recordCount();
         if (mode == u"print")
-            printList(*form, 1);
+            printList(*form, 1, false);
         else if (mode == u"export")
             exportList(*form);
     }
@@ -341,9 +449,13 @@ QList<Figure> measure(const QString& store)
             if (!reached)
                 qFatal("the login was not reached");
         });
-        const double lower = medianMs(5, [&] { BareStatements::open(store)->run(u"select * from Power"_s); });
-        figures << Figure{u"start-up to the login window"_s, u"ms"_s, program, lower,
-                          u"open the file and read the accounts"_s};
+        QList<double> starts;
+        for (int i = 0; i < 5; ++i)
+            starts << minimalStart(store);
+        std::sort(starts.begin(), starts.end());
+        figures << Figure{u"start-up to the login window"_s, u"ms"_s, program, starts[2],
+                          u"open the store and read the accounts; bare: a minimal Qt program showing a "
+                          u"dialog, the store opened"_s};
     }
 
     TShareDM shareDM;
@@ -536,15 +648,18 @@ QList<Figure> measure(const QString& store)
     {
         const Condition filter = entriesFrom(fiftyDays);
         form->OpenSearchResult(filter);
-        const auto [shown, written] = printList(*form, 3);
+        const auto [shown, written, minimalWritten] = printList(*form, 3, true);
         const double lower = medianMs(1, [&] { bare->run(SearchResultSql(filter), filter.params); });
         const int rows = form->ADOQueryCenter->recordCount();
         figures << Figure{u"打印列表, preview showing its first page"_s, u"ms"_s, shown, lower,
                           u"%1 rows prepared; bare: their select"_s.arg(rows)};
-        figures << Figure{u"打印列表, the whole list saved as PDF"_s, u"ms"_s, written, lower,
-                          u"%1 rows; bare: their select"_s.arg(rows)};
-        figures << Figure{u"export of a 100,000-row list to a workbook"_s, u"ms"_s, exportList(*form), lower,
-                          u"%1 rows; bare: their select"_s.arg(rows)};
+        figures << Figure{u"打印列表, the whole list saved as PDF"_s, u"ms"_s, written, minimalWritten,
+                          u"%1 rows; bare: a minimal QPdfWriter program drawing the same texts on the same "
+                          u"pages"_s.arg(rows)};
+        figures << Figure{
+            u"export of a 100,000-row list to a workbook"_s, u"ms"_s, exportList(*form),
+            minimalWorkbook(*form),
+            u"%1 rows; bare: a minimal libxlsxwriter program writing the same cells"_s.arg(rows)};
         const auto [exported, exportPeak] = childPeak(u"export"_s, store, fiftyDays);
         figures << Figure{u"peak memory, export of a 100,000-row list"_s, u"MB"_s, exportPeak,
                           childPeak(u"bare"_s, store, fiftyDays).second,
