@@ -1,7 +1,6 @@
 #include "ChangeLogUnit.h"
 
 #include "Accounts.h"
-
 #include "ChangeLogFilter.h"
 #include "Clock.h"
 #include "DataGrid.h"

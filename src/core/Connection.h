@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>

@@ -8,3 +8,8 @@ double roundHalfEven(double value, int decimals)
     // nearbyint follows the default rounding mode, which sends ties to the even integer.
     return std::nearbyint(value / step) * step;
 }
+
+QString fixedDecimals(double value, int decimals)
+{
+    return QString::number(roundHalfEven(value, decimals) + 0.0, 'f', decimals);
+}

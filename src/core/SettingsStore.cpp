@@ -40,6 +40,15 @@ void forgetFallback(const QString& name)
     fallback.sync();
 }
 
+// The user's folder of that kind without a trailing separator; home when there is none.
+QString standardFolderOrHome(QStandardPaths::StandardLocation location)
+{
+    const QString folder = QStandardPaths::writableLocation(location);
+    if (!folder.isEmpty() && QDir(folder).exists())
+        return QDir::cleanPath(folder);
+    return QDir::cleanPath(QDir::homePath());
+}
+
 } // namespace
 
 QString SettingsStore::storePath()
@@ -95,20 +104,14 @@ QString ReadSetting(const QString& name)
 
 QString GetDesktopDir()
 {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (!desktop.isEmpty() && QDir(desktop).exists())
-        return QDir::cleanPath(desktop);
-    return QDir::cleanPath(QDir::homePath());
+    return standardFolderOrHome(QStandardPaths::DesktopLocation);
 }
 
 QString ProposedFolder(const QString& setting)
 {
     if (const QString last = ReadSetting(setting); !last.isEmpty() && QDir(last).exists())
         return last;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QDir(documents).exists())
-        return QDir::cleanPath(documents);
-    return QDir::cleanPath(QDir::homePath());
+    return standardFolderOrHome(QStandardPaths::DocumentsLocation);
 }
 
 void RememberFolder(const QString& setting, const QString& savedFile)

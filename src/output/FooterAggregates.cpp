@@ -25,7 +25,6 @@ QStringList FooterAggregates::compute(const Query& query, const QList<GridColumn
 QString FooterAggregates::formatSum(double sum, int decimals)
 {
     if (decimals >= 0)
-        return QString::number(roundHalfEven(sum, decimals) + 0.0, 'f', decimals);
-    return QString::number(roundHalfEven(sum, 3) + 0.0, 'f', 3)
-        .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+        return fixedDecimals(sum, decimals);
+    return fixedDecimals(sum, 3).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }

@@ -97,7 +97,7 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const
     bool numeric = false;
     const double number = value.toDouble(&numeric);
     if (role == Qt::DisplayRole && decimals >= 0 && !value.isNull() && numeric)
-        return QString::number(roundHalfEven(number, decimals) + 0.0, 'f', decimals);
+        return fixedDecimals(number, decimals);
     return VariantToText(value);
 }
 

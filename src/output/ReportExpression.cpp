@@ -150,7 +150,7 @@ QString ReportExpression::formatValue(const QVariant& value, const QString& form
         return VariantToText(value);
     const qsizetype point = format.indexOf(u'.');
     const int decimals = point < 0 ? 0 : int(format.size() - point - 1);
-    QString text = QString::number(roundHalfEven(number, decimals) + 0.0, 'f', decimals);
+    QString text = fixedDecimals(number, decimals);
     if (format.endsWith(u'#') && text.contains(u'.')) {
         while (text.endsWith(u'0'))
             text.chop(1);

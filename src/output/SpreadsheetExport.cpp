@@ -26,11 +26,9 @@ using namespace Qt::StringLiterals;
 std::function<bool(const QString&)> SpreadsheetExport::s_opener;
 
 namespace {
+
 // The folder the last workbook was saved to.
 const QString ExportFolderSetting = u"ExportPath"_s;
-} // namespace
-
-namespace {
 
 class Workbook
 {

@@ -1,13 +1,12 @@
 #include "ChartUnit.h"
 
-#include "SearchFilter.h"
-
 #include "FileDialog.h"
 #include "FormWidgets.h"
 #include "HandlerGuard.h"
 #include "ListControls.h"
 #include "MessageBox.h"
 #include "QirvoError.h"
+#include "SearchFilter.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
