@@ -63,12 +63,11 @@ BareFile::~BareFile()
     sqlite3_close(m_db);
 }
 
-int BareFile::run(const QString& sql, const QVariantList& params)
+sqlite3_stmt* BareFile::prepare(const QString& sql, const QVariantList& params, QList<QByteArray>& texts)
 {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
         qFatal("bare statement failed: %s", sqlite3_errmsg(m_db));
-    QList<QByteArray> texts;
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& value = params[i];
         if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
@@ -80,12 +79,37 @@ int BareFile::run(const QString& sql, const QVariantList& params)
             sqlite3_bind_text(statement, i + 1, texts.last().constData(), -1, SQLITE_STATIC);
         }
     }
+    return statement;
+}
+
+int BareFile::run(const QString& sql, const QVariantList& params)
+{
+    QList<QByteArray> texts;
+    sqlite3_stmt* statement = prepare(sql, params, texts);
     int rows = 0;
     int step;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         for (int column = 0; column < sqlite3_column_count(statement); ++column)
             sqlite3_column_text(statement, column);
         ++rows;
+    }
+    if (step != SQLITE_DONE)
+        qFatal("bare statement failed: %s", sqlite3_errmsg(m_db));
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+QList<QStringList> BareFile::table(const QString& sql, const QVariantList& params)
+{
+    QList<QByteArray> texts;
+    sqlite3_stmt* statement = prepare(sql, params, texts);
+    QList<QStringList> rows;
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        QStringList row;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+        rows << row;
     }
     if (step != SQLITE_DONE)
         qFatal("bare statement failed: %s", sqlite3_errmsg(m_db));
@@ -153,4 +177,17 @@ QList<double> BareServer::numbers(const QString& sql)
     for (int column = 0; column < PQnfields(result.get()); ++column)
         values << QByteArray(PQgetvalue(result.get(), 0, column)).toDouble();
     return values;
+}
+
+QList<QStringList> BareServer::table(const QString& sql, const QVariantList& params)
+{
+    const Result result = execute(sql, params);
+    QList<QStringList> rows;
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        QStringList texts;
+        for (int column = 0; column < PQnfields(result.get()); ++column)
+            texts << QString::fromUtf8(PQgetvalue(result.get(), row, column));
+        rows << texts;
+    }
+    return rows;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 struct pg_conn;
 struct pg_result;
 
@@ -20,6 +21,8 @@ public:
     virtual int run(const QString& sql, const QVariantList& params = {}) = 0;
     // The numbers of a statement's single row.
     virtual QList<double> numbers(const QString& sql) = 0;
+    // Every row of the statement as the texts of its columns.
+    virtual QList<QStringList> table(const QString& sql, const QVariantList& params = {}) = 0;
 
     // The file's path, or a server's postgresql:// address.
     static std::unique_ptr<BareStatements> open(const QString& store);
@@ -32,8 +35,11 @@ public:
     ~BareFile() override;
     int run(const QString& sql, const QVariantList& params = {}) override;
     QList<double> numbers(const QString& sql) override;
+    QList<QStringList> table(const QString& sql, const QVariantList& params = {}) override;
 
 private:
+    sqlite3_stmt* prepare(const QString& sql, const QVariantList& params, QList<QByteArray>& texts);
+
     sqlite3* m_db = nullptr;
 };
 
@@ -45,6 +51,7 @@ public:
     ~BareServer() override;
     int run(const QString& sql, const QVariantList& params = {}) override;
     QList<double> numbers(const QString& sql) override;
+    QList<QStringList> table(const QString& sql, const QVariantList& params = {}) override;
 
 private:
     using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;

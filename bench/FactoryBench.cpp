@@ -29,6 +29,7 @@
 
 #include <xlsxwriter.h>
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -48,6 +49,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 #include <tuple>
 
@@ -236,6 +238,14 @@ double minimalWorkbook(const TQirvofrm& form)
     return clock.nsecsElapsed() / 1e6;
 }
 
+// QIRVO_BENCH_ONLY, a list of the figures' words (start, day, worker, statistics, payroll,
+// register, chart, save, workstations, search, log, memory, print), measures only those.
+bool wanted(const char* figure)
+{
+    const QByteArray only = qgetenv("QIRVO_BENCH_ONLY");
+    return only.isEmpty() || only.split(',').contains(figure);
+}
+
 bool isServer(const QString& store)
 {
     return store.startsWith(u"postgresql://"_s);
@@ -265,6 +275,76 @@ void paint(DataGrid* grid)
 {
     grid->view()->viewport()->repaint();
 }
+
+// The floor of a painted list: a minimal program reading the statement's rows as texts into a
+// plain table model, summing the columns a footer totals, and drawing the first screen of a
+// table view of the program's grid's size and columns.
+class MinimalList : public QAbstractTableModel
+{
+public:
+    MinimalList(BareStatements& bare, const DataGrid& grid, QList<int> summedColumns = {})
+        : m_bare(bare), m_summedColumns(std::move(summedColumns))
+    {
+        const Query& rows = grid.query();
+        QList<int> widths;
+        for (qsizetype i = 0; i < grid.columns().size(); ++i)
+            if (!grid.view()->isColumnHidden(int(i))) {
+                m_fields << rows.fieldIndex(grid.columns()[i].fieldName);
+                widths << grid.view()->columnWidth(int(i));
+            }
+        m_view.setModel(this);
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            m_view.setColumnWidth(int(i), widths[i]);
+        m_view.resize(grid.view()->size());
+        m_view.show();
+        QApplication::processEvents();
+    }
+
+    int rowCount(const QModelIndex& = {}) const override { return m_count; }
+    int columnCount(const QModelIndex& = {}) const override { return int(m_fields.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole && index.row() < m_rows.size()
+                   ? m_rows[index.row()].value(m_fields[index.column()])
+                   : QVariant();
+    }
+
+    // Milliseconds from the statement's start to the first screen drawn.
+    double show(const QString& sql, const QVariantList& params)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        beginResetModel();
+        m_rows = m_bare.table(sql, params);
+        m_count = int(m_rows.size());
+        m_sums.fill(0, m_summedColumns.size());
+        for (const QStringList& row : std::as_const(m_rows))
+            for (qsizetype i = 0; i < m_summedColumns.size(); ++i)
+                m_sums[i] += row[m_summedColumns[i]].toDouble();
+        endResetModel();
+        m_view.viewport()->repaint();
+        return clock.nsecsElapsed() / 1e6;
+    }
+
+    // A list of countSql's rows of which only the first page, firstPageSql's, is read and drawn.
+    void showFirstPage(const QString& countSql, const QString& firstPageSql)
+    {
+        beginResetModel();
+        m_count = int(m_bare.numbers(countSql).value(0));
+        m_rows = m_bare.table(firstPageSql);
+        endResetModel();
+        m_view.viewport()->repaint();
+    }
+
+private:
+    BareStatements& m_bare;
+    QList<int> m_summedColumns;
+    QList<int> m_fields;
+    int m_count = 0;
+    QList<QStringList> m_rows;
+    QList<double> m_sums;
+    QTableView m_view;
+};
 
 // Points the program at the store; the file's folder is the program folder otherwise too.
 void useStore(const QString& store)
@@ -436,7 +516,7 @@ QList<Figure> measure(const QString& store)
     QList<Figure> figures;
     const auto bare = BareStatements::open(store);
 
-    {
+    if (wanted("start")) {
         const double program = medianMs(5, [] {
             TShareDM shareDM;
             bool reached = false;
@@ -464,48 +544,65 @@ QList<Figure> measure(const QString& store)
     QApplication::processEvents();
     const QStringList workers = allWorkers();
 
-    {
+    MinimalList minimalList(*bare, *form->DBGridEh3,
+                            {form->ADOQueryCenter->fieldIndex(u"RecordNumber"_s),
+                             form->ADOQueryCenter->fieldIndex(u"RecordSum"_s)});
+    // The median of nine lists, the parameters of each given by its number.
+    const auto minimalMs = [&](const QString& sql, const std::function<QVariantList(int)>& params) {
+        QList<double> times;
+        for (int i = 0; i < 9; ++i)
+            times << minimalList.show(sql, params(i));
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    if (wanted("day")) {
         int day = 0;
         const double program = medianMs(9, [&] {
             form->dtRecord->setDate(LastDay.addDays(-2 * (++day % 2)));
             paint(form->DBGridEh3);
         });
-        const double lower = medianMs(9, [&] { bare->run(DayListSql(), {LastDay}); });
-        figures << Figure{u"the day list, painted"_s, u"ms"_s, program, lower,
-                          u"%1 rows; the grid's first page drawn"_s.arg(form->ADOQueryCenter->recordCount())};
+        const double lower =
+            minimalMs(DayListSql(), [](int i) { return QVariantList{LastDay.addDays(-2 * (i % 2))}; });
+        figures << Figure{
+            u"the day list, painted"_s, u"ms"_s, program, lower,
+            u"%1 rows; the grid's first page drawn; bare: a minimal program reading the rows into a table view of the same size, drawn"_s
+                .arg(form->ADOQueryCenter->recordCount())};
     }
-    {
+    if (wanted("worker")) {
         const Condition filter = entriesFrom(YearStart, workers.at(1234));
         const double program = medianMs(9, [&] {
             form->OpenSearchResult(filter);
             paint(form->DBGridEh3);
         });
-        const double lower = medianMs(9, [&] { bare->run(SearchResultSql(filter), filter.params); });
-        figures << Figure{u"one worker's year, painted"_s, u"ms"_s, program, lower,
-                          u"%1 rows; the grid's first page drawn"_s.arg(form->ADOQueryCenter->recordCount())};
+        const double lower = minimalMs(SearchResultSql(filter), [&](int) { return filter.params; });
+        figures << Figure{
+            u"one worker's year, painted"_s, u"ms"_s, program, lower,
+            u"%1 rows; the grid's first page drawn; bare: a minimal program reading the rows into a table view of the same size, drawn"_s
+                .arg(form->ADOQueryCenter->recordCount())};
     }
-    {
+    if (wanted("statistics")) {
         const Condition filter = entriesFrom(YearStart);
         const double program = medianMs(3, [&] { form->OpenStatistics(filter); });
         const double lower = medianMs(3, [&] { bare->run(StatisticsSql(filter), filter.params); });
         figures << Figure{u"per-worker statistics of a year"_s, u"ms"_s, program, lower,
                           u"%1 workers"_s.arg(form->ADOQueryStat->recordCount())};
     }
-    for (const auto& [name, start] :
-         {std::pair{u"payroll of all workers, one month"_s, QDate(LastDay.year(), LastDay.month(), 1)},
-          std::pair{u"payroll of all workers, one year"_s, YearStart}}) {
-        const double program = medianMs(5, [&] {
-            PayrollGenerator::generate(workers, start, LastDay);
-            form->RefreshPayrollList();
-        });
-        const double lower = medianMs(5, [&] {
-            bare->run(PayrollGenerator::computationSql(),
-                      PayrollGenerator::computationParams(workers, start, LastDay));
-        });
-        figures << Figure{name, u"ms"_s, program, lower,
-                          u"%1 rows written"_s.arg(form->ADOQueryPayfor->recordCount())};
-    }
-    {
+    if (wanted("payroll"))
+        for (const auto& [name, start] :
+             {std::pair{u"payroll of all workers, one month"_s, QDate(LastDay.year(), LastDay.month(), 1)},
+              std::pair{u"payroll of all workers, one year"_s, YearStart}}) {
+            const double program = medianMs(5, [&] {
+                PayrollGenerator::generate(workers, start, LastDay);
+                form->RefreshPayrollList();
+            });
+            const double lower = medianMs(5, [&] {
+                bare->run(PayrollGenerator::computationSql(),
+                          PayrollGenerator::computationParams(workers, start, LastDay));
+            });
+            figures << Figure{name, u"ms"_s, program, lower,
+                              u"%1 rows written"_s.arg(form->ADOQueryPayfor->recordCount())};
+        }
+    if (wanted("register")) {
         TMonthlyRegisterfrm window(form.get());
         window.show();
         QApplication::processEvents();
@@ -520,7 +617,7 @@ QList<Figure> measure(const QString& store)
             u"月度汇总 of a year, with its footers"_s, u"ms"_s, program, lower,
             u"%1 workers, %2 entries"_s.arg(window.ADOQueryRegister->recordCount()).arg(entries)};
     }
-    {
+    if (wanted("chart")) {
         const Condition filter = entriesFrom(YearStart);
         const double program = medianMs(3, [&] {
             TChartfrm chart(form.get());
@@ -535,7 +632,7 @@ QList<Figure> measure(const QString& store)
         figures << Figure{u"图表 of a year, by month and by work type"_s, u"ms"_s, program, lower,
                           u"the window shown with both charts; bare: their two statements"_s};
     }
-    {
+    if (wanted("save")) {
         int serial = 0;
         const auto entry = [&] {
             return EntryFields{u"B%1"_s.arg(++serial),
@@ -577,8 +674,9 @@ QList<Figure> measure(const QString& store)
                           u"checks, the day check and insert as one step, committed; bare: the insert "
                           u"with its log line, committed"_s};
     }
-    figures << concurrentSaves(store, workers);
-    {
+    if (wanted("workstations"))
+        figures << concurrentSaves(store, workers);
+    if (wanted("search")) {
         // 查找 over every entry: the list shows with its footers, which must be the database's own.
         const QString totals =
             u"select count(*), total(RecordNumber), total(RecordSum) from RecordTable,[Counter] "
@@ -615,37 +713,42 @@ QList<Figure> measure(const QString& store)
         figures << Figure{u"jump to a far row of every entry"_s, u"ms"_s, scroll, read,
                           u"reads its page of 256 rows; bare: 256 joined rows by key"_s};
     }
-    {
+    if (wanted("log")) {
         // 操作日志 of a million lines: the window opened on every line, newest first with the count.
         const double program = medianMs(5, [&] {
             TChangeLogfrm window(form.get());
             window.show();
             paint(window.DBGridLog);
         });
+        TChangeLogfrm shown(form.get());
+        shown.show();
         const double lower = medianMs(5, [&] {
-            bare->numbers(u"select count(*) from ChangeLog"_s);
-            bare->run(
-                u"select LogIndex, LogTime, LogAccount, LogKind, LogAction, LogTable, LogKey, LogOld, LogNew "
-                u"from ChangeLog order by LogTime desc, LogIndex desc limit 256"_s);
+            MinimalList list(*bare, *shown.DBGridLog);
+            list.showFirstPage(
+                u"select count(*) from ChangeLog"_s,
+                u"select LogIndex, LogTime, LogAccount, LogKind, LogAction, LogTable, LogKey, "
+                u"LogOld, LogNew from ChangeLog order by LogTime desc, LogIndex desc limit 256"_s);
         });
-        figures << Figure{u"操作日志 of every line, painted"_s, u"ms"_s, program, lower,
-                          u"%1 lines; bare: their count and first page"_s.arg(
-                              qint64(bare->numbers(u"select count(*) from ChangeLog"_s).value(0)))};
+        figures << Figure{
+            u"操作日志 of every line, painted"_s, u"ms"_s, program, lower,
+            u"%1 lines; bare: a minimal program reading their count and first page into a table view, drawn"_s
+                .arg(qint64(bare->numbers(u"select count(*) from ChangeLog"_s).value(0)))};
     }
     // The last 50 working days of 2,000 workers make a list of 100,000 rows.
     QDate fiftyDays = LastDay;
     for (int days = 1; days < 50; fiftyDays = fiftyDays.addDays(-1))
         if (fiftyDays.addDays(-1).dayOfWeek() != Qt::Sunday)
             ++days;
-    for (const auto& [name, start] :
-         {std::pair{u"peak memory, a 100,000-row search result listed"_s, fiftyDays},
-          std::pair{u"peak memory, a year's search result listed"_s, YearStart},
-          std::pair{u"peak memory, every entry listed"_s, QDate(1900, 1, 1)}}) {
-        const auto [rows, program] = childPeak(u"program"_s, store, start);
-        const double lower = childPeak(u"bare"_s, store, start).second;
-        figures << Figure{name, u"MB"_s, program, lower, u"%1 rows; whole process"_s.arg(rows)};
-    }
-    {
+    if (wanted("memory"))
+        for (const auto& [name, start] :
+             {std::pair{u"peak memory, a 100,000-row search result listed"_s, fiftyDays},
+              std::pair{u"peak memory, a year's search result listed"_s, YearStart},
+              std::pair{u"peak memory, every entry listed"_s, QDate(1900, 1, 1)}}) {
+            const auto [rows, program] = childPeak(u"program"_s, store, start);
+            const double lower = childPeak(u"bare"_s, store, start).second;
+            figures << Figure{name, u"MB"_s, program, lower, u"%1 rows; whole process"_s.arg(rows)};
+        }
+    if (wanted("print")) {
         const Condition filter = entriesFrom(fiftyDays);
         form->OpenSearchResult(filter);
         const auto [shown, written, minimalWritten] = printList(*form, 3, true);

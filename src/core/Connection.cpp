@@ -350,6 +350,8 @@ QSqlQuery& Connection::execKept(const QString& sql, const QVariantList& params)
         std::rotate(m_statements.begin(), kept, kept + 1);
     } else {
         auto statement = std::make_unique<QSqlQuery>(database());
+        // Kept statements are read once from the top; the driver need not keep their rows.
+        statement->setForwardOnly(true);
         if (!statement->prepare(sql)) {
             m_failedStatement = std::move(statement);
             return *m_failedStatement;

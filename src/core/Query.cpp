@@ -132,8 +132,8 @@ bool Query::openWindow()
         const QString key = table.hasMatch() && m_windowKey.compare(u"rowid"_s, Qt::CaseInsensitive) == 0
                                 ? dialect.rowKey(unbracketed(table.captured(2)))
                                 : m_windowKey;
-        window = RowWindow::open(m_connection.database(), dialect, m_sql, params, key, m_totalledFields,
-                                 m_pageRows, m_keyReading);
+        window =
+            RowWindow::open(m_connection, m_sql, params, key, m_totalledFields, m_pageRows, m_keyReading);
     } catch (const QirvoError& error) {
         m_lastError = error.message();
         throw;

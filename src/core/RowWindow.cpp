@@ -28,8 +28,6 @@ const QRegularExpression& plainSelect()
     return pattern;
 }
 
-const QString KeysMark = u"@keys@"_s;
-
 // Whether the statement's own level (not a subquery's) groups or folds rows, which keys cannot page.
 bool groupsRows(QString sql)
 {
@@ -99,6 +97,22 @@ std::optional<QString> joinConditions(const QString& condition)
     return joins.join(u" and "_s);
 }
 
+// The condition without the parts that always hold ("0=0", which lists put first so that every
+// choice can begin with "and"): SQLite counts a table's rows without visiting them only when
+// nothing is asked of them.
+QString withoutTruths(const QString& condition)
+{
+    static const QRegularExpression truth(uR"(^\s*(\d+)\s*=\s*\1\s*$)"_s);
+    const std::optional<QStringList> parts = conjuncts(condition);
+    if (!parts)
+        return condition;
+    QStringList kept;
+    for (const QString& part : *parts)
+        if (!truth.match(part).hasMatch())
+            kept << part.trimmed();
+    return kept.join(u" and "_s);
+}
+
 // The columns of an order that runs one way, by which a run of keys goes on after the last one.
 struct OrderColumns
 {
@@ -130,6 +144,15 @@ std::optional<OrderColumns> orderColumns(const QString& order)
     return columns;
 }
 
+// Whether the order names the column among its own, so that it names one row.
+bool orderNames(const QString& order, const QString& column)
+{
+    return QRegularExpression(uR"([\s,.\["]%1([\s,\]"]|$))"_s.arg(QRegularExpression::escape(column)),
+                              QRegularExpression::CaseInsensitiveOption)
+        .match(order)
+        .hasMatch();
+}
+
 // Keys written as decimal numbers between commas.
 void appendKeys(QVector<qint64>& keys, QStringView text)
 {
@@ -154,31 +177,38 @@ void appendKeys(QVector<qint64>& keys, QStringView text)
         keys.append(negative ? -key : key);
 }
 
-QSqlQuery run(const QSqlDatabase& database, const QString& sql, const QVariantList& params)
+// A statement the connection keeps prepared, run and finished once read: unfinished, it would
+// hold the file's read lock.
+class KeptRows
 {
-    QSqlQuery statement(database);
-    statement.setForwardOnly(true);
-    bool ok = statement.prepare(sql);
-    if (ok) {
-        for (const QVariant& param : params)
-            statement.addBindValue(param);
-        ok = statement.exec();
+public:
+    KeptRows(Connection& connection, const QString& sql, const QVariantList& params)
+        : m_rows(connection.execKept(sql, params))
+    {
+        if (!m_rows.isActive())
+            ThrowDatabaseError(u"数据库查询失败"_s, m_rows.lastError());
     }
-    if (!ok)
-        ThrowDatabaseError(u"数据库查询失败"_s, statement.lastError());
-    return statement;
-}
+    ~KeptRows() { m_rows.finish(); }
+    KeptRows(const KeptRows&) = delete;
+    KeptRows& operator=(const KeptRows&) = delete;
+
+    QSqlQuery* operator->() const { return &m_rows; }
+
+private:
+    QSqlQuery& m_rows;
+};
 
 QVariant fromSql(const QVariant& value)
 {
     return value.isNull() ? QVariant() : value;
 }
 
-// The key pass steps the library directly: a million rows through QVariant cost more than reading them.
-class KeyPass
+// The file's passes step the library directly: a million keys through QVariant cost more than
+// reading them, and a page's values are made once, not once by the driver and again here.
+class FilePass
 {
 public:
-    KeyPass(const QSqlDatabase& database, const QString& sql, const QVariantList& params)
+    FilePass(const QSqlDatabase& database, const QString& sql, const QVariantList& params)
     {
         m_db = SqliteHandleOf(database);
         if (!m_db)
@@ -203,9 +233,9 @@ public:
                 fail();
         }
     }
-    ~KeyPass() { sqlite3_finalize(m_statement); }
-    KeyPass(const KeyPass&) = delete;
-    KeyPass& operator=(const KeyPass&) = delete;
+    ~FilePass() { sqlite3_finalize(m_statement); }
+    FilePass(const FilePass&) = delete;
+    FilePass& operator=(const FilePass&) = delete;
 
     bool next()
     {
@@ -224,6 +254,24 @@ public:
                    ? 0.0
                    : sqlite3_column_double(m_statement, column);
     }
+    // The value as the Qt driver gives it, an empty one for NULL.
+    QVariant value(int column) const
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return qint64(sqlite3_column_int64(m_statement, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_statement, column);
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
+                              sqlite3_column_bytes(m_statement, column));
+        default:
+            return QString(static_cast<const QChar*>(sqlite3_column_text16(m_statement, column)),
+                           sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));
+        }
+    }
 
 private:
     [[noreturn]] void fail() const
@@ -239,61 +287,129 @@ private:
 
 } // namespace
 
-std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const SqlDialect& dialect,
-                                           const QString& sql, const QVariantList& params,
-                                           const QString& keyColumn, const QStringList& totalledFields,
-                                           int pageRows, KeyReading keyReading)
+std::unique_ptr<RowWindow> RowWindow::open(Connection& connection, const QString& sql,
+                                           const QVariantList& params, const QString& keyColumn,
+                                           const QStringList& totalledFields, int pageRows,
+                                           KeyReading keyReading)
 {
     const QRegularExpressionMatch parts = plainSelect().match(sql);
     if (!parts.hasMatch() || groupsRows(sql))
         return nullptr;
     const QString selectList = parts.captured(1);
     const QString tables = parts.captured(2);
-    const QString condition = parts.captured(3);
+    const QString condition = withoutTruths(parts.captured(3));
     const QString order = parts.captured(4);
     const QString where = condition.isEmpty() ? QString() : u" where (%1)"_s.arg(condition);
 
+    const QSqlDatabase& database = connection.database();
+    const SqlDialect& dialect = connection.dialect();
     std::unique_ptr<RowWindow> window(new RowWindow);
-    window->m_database = database;
+    window->m_connection = &connection;
     window->m_pageRows = std::max(1, pageRows);
+    // A page's keys go in one statement whatever the page, kept prepared by the connection: the
+    // server takes them as one array, the file as a page's worth of places, the unused ones empty.
+    const QString keyMarks = dialect.isServer()
+                                 ? u"= any(?)"_s
+                                 : u"in (%1)"_s.arg(QStringList(window->m_pageRows, u"?"_s).join(u','));
     // The keys come from the condition, so a page is read by its keys and the tables' join alone:
     // the rest of the condition (for a worker's search, a walk over the roster's names) runs once,
     // not again for every page.
     const std::optional<QString> joins =
         (selectList + tables).contains(u'?') ? std::nullopt : joinConditions(condition);
     if (joins) {
-        window->m_fetchSql = dialect.translate(u"select %1 as %2, %3 from %4 where %5%1 in (%6)"_s.arg(
+        window->m_fetchSql = dialect.translate(u"select %1 as %2, %3 from %4 where %5%1 %6"_s.arg(
             keyColumn, KeyField, selectList, tables, joins->isEmpty() ? QString() : *joins + u" and "_s,
-            KeysMark));
+            keyMarks));
     } else {
         window->m_params = params;
-        window->m_fetchSql = dialect.translate(u"select %1 as %2, %3 from %4%5%6 %1 in (%7)"_s.arg(
+        window->m_fetchSql = dialect.translate(u"select %1 as %2, %3 from %4%5%6 %1 %7"_s.arg(
             keyColumn, KeyField, selectList, tables, where, condition.isEmpty() ? u" where"_s : u" and"_s,
-            KeysMark));
+            keyMarks));
     }
 
     // The keys in the result's order, and the totals of the same rows.
     QVector<double> sums(totalledFields.size(), 0.0);
-    // Unless told, the server's rows come in any order.
-    const QString keyOrder = order.isEmpty() && dialect.isServer() ? u" order by "_s + keyColumn : order;
-    // One row over all the rows: the given column, then the totalled fields' sums, kept.
-    const auto summed = [&](const QString& first) {
-        QStringList columns{first};
+    // Unless told, the server's rows come in any order; rows alike in the order come by their key,
+    // so that every statement reading the keys reads them in one order.
+    const QString keyOrder =
+        order.isEmpty()
+            ? (dialect.isServer() ? u" order by "_s + keyColumn : QString())
+            : (orderNames(order, keyColumn)
+                   ? order
+                   : order + u", "_s + keyColumn +
+                         (order.trimmed().endsWith(u"desc"_s, Qt::CaseInsensitive) ? u" desc"_s : QString()));
+    // The count and sums from the server, which computes them in parallel: for a list read as
+    // needed, and for a long list on the server, whose keys it would send in order one at a time.
+    // Newer rows have greater keys: a list that stands as it was opened reads no key past the
+    // greatest when it opened.
+    const auto count = [&](bool upToNewest) {
+        QStringList columns{u"count(*)"_s, upToNewest ? u"max(%1)"_s.arg(keyColumn) : u"null"_s};
         for (const QString& field : totalledFields)
             columns << u"sum(%1)"_s.arg(field);
-        QSqlQuery row = run(
-            database, dialect.translate(u"select %1 from %2%3"_s.arg(columns.join(u", "_s), tables, where)),
+        const KeptRows counted(
+            connection, dialect.translate(u"select %1 from %2%3"_s.arg(columns.join(u", "_s), tables, where)),
             params);
-        if (row.next())
-            for (int i = 0; i < sums.size(); ++i)
-                sums[i] = row.value(i + 1).toDouble();
-        return row;
-    };
-    if (keyReading == KeyReading::AsNeeded) {
-        // The count and sums at once; the keys from the top as the rows are reached.
-        if (const QSqlQuery counted = summed(u"count(*)"_s); counted.isValid())
-            window->m_size = counted.value(0).toInt();
         window->m_keyParams = params;
+        if (!counted->next())
+            return;
+        window->m_size = counted->value(0).toInt();
+        if (upToNewest)
+            window->m_keyParams << counted->value(1);
+        for (int i = 0; i < sums.size(); ++i)
+            sums[i] = counted->value(i + 2).toDouble();
+    };
+    if (keyReading == KeyReading::AllAtOnce) {
+        // The first screens' keys with their totals; a list no longer is whole with them. A longer
+        // one is counted, and the rest of its keys read in one go when a row past them is reached:
+        // as one text from the server, whose rows come sorted from below (where an index may hold
+        // them in order; an ordered subquery is kept whole, so the aggregate reads them as sorted).
+        const int firstRun = 4 * window->m_pageRows;
+        const QString keysAndTotals = QStringList(QStringList{keyColumn} + totalledFields).join(u", "_s);
+        const QString firstSql =
+            dialect.translate(u"select %1 from %2%3%4"_s.arg(keysAndTotals, tables, where, keyOrder));
+        // In an order of its own, which names one row, the first run brings the rows' values too:
+        // a list no longer needs no other statement.
+        const bool withValues = !keyOrder.isEmpty() && !selectList.contains(u'?');
+        const KeptRows first(connection,
+                             (withValues ? dialect.translate(u"select %1, %2 from %3%4%5"_s.arg(
+                                               keysAndTotals, selectList, tables, where, keyOrder))
+                                         : firstSql) +
+                                 u" limit %1"_s.arg(firstRun + 1),
+                             params);
+        const int valuesFrom = 1 + int(totalledFields.size());
+        QVector<QVector<QVariant>> values;
+        while (first->next() && window->m_keys.size() < firstRun) {
+            window->m_keys.append(first->value(0).toLongLong());
+            for (int i = 0; i < sums.size(); ++i)
+                sums[i] += first->value(i + 1).toDouble();
+            if (withValues) {
+                QVector<QVariant> row(first->record().count() - valuesFrom);
+                for (int i = 0; i < row.size(); ++i)
+                    row[i] = fromSql(first->value(valuesFrom + i));
+                values << row;
+            }
+        }
+        if (withValues && !first->isValid())
+            window->keepPages(std::move(values));
+        window->m_size = int(window->m_keys.size());
+        if (first->isValid()) {
+            sums.fill(0.0);
+            count(true);
+            window->m_keysRead = false;
+            // The file reads them by the first run's own statement, lest another plan give
+            // another order, and passes over newer keys itself.
+            window->m_allKeysSql =
+                dialect.isServer()
+                    ? dialect.translate(
+                          u"select string_agg(cast(%1 as text), ',') from (select %2 as %1 from %3%4%5) as ordered"_s
+                              .arg(KeyField, keyColumn, tables,
+                                   (where.isEmpty() ? u" where "_s : where + u" and "_s) + keyColumn +
+                                       u" <= ?"_s,
+                                   keyOrder))
+                    : firstSql;
+        }
+    } else {
+        count(false);
         window->m_keysRead = false;
         // A run goes on after the last key read, by the order's own columns, so lines added at the
         // top meanwhile (the log grows while it is read) neither repeat nor hide a row. An order
@@ -313,31 +429,7 @@ std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const S
             window->m_keysSql =
                 dialect.translate(u"select %1 from %2%3%4"_s.arg(keyColumn, tables, where, keyOrder));
         }
-    } else if (dialect.isServer()) {
-        // One row from the server: the keys in order as one text, and the sums. A row a key
-        // through the driver costs several times what the server itself spends on them.
-        if (const QSqlQuery keys =
-                summed(u"array_to_string(array_agg(%1%2), ',')"_s.arg(keyColumn, keyOrder));
-            keys.isValid())
-            appendKeys(window->m_keys, keys.value(0).toString());
-    } else {
-        // The file's keys are read through SQLite itself, the sums in the same pass: a million of
-        // them in a fraction of the time. The file gives rows in the order they were added.
-        QStringList keyPass{keyColumn};
-        for (const QString& field : totalledFields)
-            keyPass << field;
-        KeyPass keys(
-            database,
-            dialect.translate(u"select %1 from %2%3%4"_s.arg(keyPass.join(u", "_s), tables, where, order)),
-            params);
-        while (keys.next()) {
-            window->m_keys.append(keys.key());
-            for (int i = 0; i < sums.size(); ++i)
-                sums[i] += keys.number(i + 1);
-        }
     }
-    if (keyReading == KeyReading::AllAtOnce)
-        window->m_size = int(window->m_keys.size());
     for (int i = 0; i < sums.size(); ++i)
         window->m_totals.insert(totalledFields[i].toLower(), sums[i]);
 
@@ -346,8 +438,9 @@ std::unique_ptr<RowWindow> RowWindow::open(const QSqlDatabase& database, const S
         window->readKeysTo(0);
 
     // The fields as the full statement names them, from a fetch of no row.
-    const QSqlRecord record =
-        run(database, QString(window->m_fetchSql).replace(KeysMark, u"null"_s), window->m_params).record();
+    QSqlQuery& none = window->fetchKept({});
+    const QSqlRecord record = none.record();
+    none.finish();
     for (int i = 1; i < record.count(); ++i)
         window->m_fields << record.fieldName(i);
     return window;
@@ -365,68 +458,139 @@ void RowWindow::readKeysTo(int row) const
     // Runs that double, so reaching the last of a million rows reads about twice their keys; the
     // first is a few screens.
     while (!m_keysRead && row >= m_keys.size()) {
+        if (!m_allKeysSql.isEmpty()) {
+            readAllKeys();
+            break;
+        }
         const int length = std::max<int>(4 * m_pageRows, int(m_keys.size()));
-        const QString limit = u" limit %1"_s.arg(length);
-        QSqlQuery keys =
-            m_keysAfterSql.isEmpty()
-                ? run(m_database, m_keysSql + limit + u" offset %1"_s.arg(m_keys.size()), m_keyParams)
-            : m_lastOrderValues.isEmpty()
-                ? run(m_database, m_keysSql + limit, m_keyParams)
-                : run(m_database, m_keysAfterSql + limit, m_keyParams + m_lastOrderValues);
-        const int orderValues = m_keysAfterSql.isEmpty() ? 0 : keys.record().count() - 1;
+        const bool byPlace = m_keysAfterSql.isEmpty();
+        const bool fromTop = byPlace || m_lastOrderValues.isEmpty();
+        const KeptRows keys(*m_connection,
+                            (fromTop ? m_keysSql : m_keysAfterSql) + u" limit ?"_s +
+                                (byPlace ? u" offset ?"_s : QString()),
+                            (fromTop ? m_keyParams : m_keyParams + m_lastOrderValues) + QVariantList{length} +
+                                (byPlace ? QVariantList{m_keys.size()} : QVariantList()));
+        const int orderValues = byPlace ? 0 : keys->record().count() - 1;
         int read = 0;
-        while (keys.next()) {
-            m_keys.append(keys.value(0).toLongLong());
+        while (keys->next()) {
+            m_keys.append(keys->value(0).toLongLong());
             ++read;
             if (orderValues > 0 && read == length) {
                 m_lastOrderValues.clear();
                 for (int i = 1; i <= orderValues; ++i)
-                    m_lastOrderValues << keys.value(i);
+                    m_lastOrderValues << keys->value(i);
             }
         }
         m_keysRead = read < length;
     }
 }
 
+void RowWindow::readAllKeys() const
+{
+    QVector<qint64> keys;
+    if (m_connection->dialect().isServer()) {
+        // As one text: a row a key through the driver costs several times what the server spends.
+        const KeptRows all(*m_connection, m_allKeysSql, m_keyParams);
+        if (all->next())
+            appendKeys(keys, all->value(0).toString());
+    } else {
+        // Through SQLite itself: a million keys through QVariant cost more than reading them.
+        const QVariantList params = m_keyParams.mid(0, m_keyParams.size() - 1);
+        const qint64 newest = m_keyParams.last().toLongLong();
+        FilePass all(m_connection->database(), m_allKeysSql, params);
+        while (all.next())
+            if (all.key() <= newest)
+                keys.append(all.key());
+    }
+    // Rows may have gone since the first run: every page is read again by the keys now read.
+    m_keys = std::move(keys);
+    m_keysRead = true;
+    m_pages.clear();
+    m_recentPages.clear();
+}
+
+void RowWindow::keepPages(QVector<QVector<QVariant>> rows)
+{
+    for (qsizetype first = 0, page = 0; first < rows.size() && page < KeptPages;
+         first += m_pageRows, ++page) {
+        m_pages.insert(int(page), rows.mid(first, m_pageRows));
+        m_recentPages.append(int(page));
+    }
+}
+
 const QVector<QVariant>& RowWindow::values(int row) const
 {
     const int page = row / m_pageRows;
-    if (!m_pages.contains(page))
-        fetchPage(page);
-    m_recentPages.removeOne(page);
-    m_recentPages.prepend(page);
+    // A screen's cells mostly ask for the page asked for last.
+    if (m_recentPages.isEmpty() || m_recentPages.first() != page) {
+        if (!m_pages.contains(page))
+            fetchPage(page);
+        m_recentPages.removeOne(page);
+        m_recentPages.prepend(page);
+    }
     return m_pages[page][row % m_pageRows];
+}
+
+QVariantList RowWindow::fetchParams(const QVector<qint64>& keys) const
+{
+    QVariantList params = m_params;
+    if (m_connection->dialect().isServer()) {
+        QStringList texts;
+        for (const qint64 key : keys)
+            texts << QString::number(key);
+        params << u"{%1}"_s.arg(texts.join(u','));
+    } else {
+        for (const qint64 key : keys)
+            params << key;
+        for (qsizetype unused = keys.size(); unused < m_pageRows; ++unused)
+            params << QVariant();
+    }
+    return params;
+}
+
+QSqlQuery& RowWindow::fetchKept(const QVector<qint64>& keys) const
+{
+    QSqlQuery& rows = m_connection->execKept(m_fetchSql, fetchParams(keys));
+    if (!rows.isActive())
+        ThrowDatabaseError(u"数据库查询失败"_s, rows.lastError());
+    return rows;
 }
 
 void RowWindow::fetchPage(int page) const
 {
     // Pages are read while the list is drawn.
-    const ShortLockWait briefly(m_database);
+    const ShortLockWait briefly(m_connection->database());
     const int first = page * m_pageRows;
     const int count = std::min(m_pageRows, size() - first);
     readKeysTo(first + count - 1);
     // Rows gone since the count keep empty values.
     const int keyed = std::clamp(int(m_keys.size()) - first, 0, count);
-    QStringList marks{u"null"_s};
-    QVariantList params = m_params;
     QHash<qint64, int> places;
-    for (int i = 0; i < keyed; ++i) {
-        marks << u"?"_s;
-        params << m_keys[first + i];
+    for (int i = 0; i < keyed; ++i)
         places.insert(m_keys[first + i], i);
-    }
-    QSqlQuery rows = run(m_database, QString(m_fetchSql).replace(KeysMark, marks.join(u',')), params);
     QVector<QVector<QVariant>> values(count, QVector<QVariant>(m_fields.size()));
-    while (rows.next()) {
-        const auto place = places.constFind(rows.value(0).toLongLong());
-        if (place == places.constEnd())
-            continue;
-        QVector<QVariant>& row = values[*place];
-        for (int i = 0; i < m_fields.size(); ++i)
-            row[i] = fromSql(rows.value(i + 1));
+    const auto rowOf = [&](qint64 key) {
+        const auto place = places.constFind(key);
+        return place == places.constEnd() ? nullptr : &values[*place];
+    };
+    if (m_connection->dialect().isServer()) {
+        QSqlQuery& rows = fetchKept(m_keys.mid(first, keyed));
+        while (rows.next())
+            if (QVector<QVariant>* row = rowOf(rows.value(0).toLongLong()))
+                for (int i = 0; i < m_fields.size(); ++i)
+                    (*row)[i] = fromSql(rows.value(i + 1));
+        const QSqlError failure = rows.lastError();
+        rows.finish();
+        if (failure.isValid())
+            ThrowDatabaseError(u"数据库查询失败"_s, failure);
+    } else {
+        // Prepared for the page alone: a statement kept past it would keep the file from closing.
+        FilePass rows(m_connection->database(), m_fetchSql, fetchParams(m_keys.mid(first, keyed)));
+        while (rows.next())
+            if (QVector<QVariant>* row = rowOf(rows.key()))
+                for (int i = 0; i < m_fields.size(); ++i)
+                    (*row)[i] = rows.value(i + 1);
     }
-    if (rows.lastError().isValid())
-        ThrowDatabaseError(u"数据库查询失败"_s, rows.lastError());
     while (m_recentPages.size() >= KeptPages)
         m_pages.remove(m_recentPages.takeLast());
     m_pages.insert(page, std::move(values));

@@ -2,13 +2,13 @@
 
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
-#include "SqlDialect.h"
+class Connection;
+class QSqlQuery;
 
 #include <memory>
 #include <optional>
@@ -31,10 +31,10 @@ class RowWindow
 public:
     // Null when the statement is no plain "select … from … [where …] [order by …]". keyColumn names
     // a unique key of the result's rows. Throws QirvoError, with the database's reason, on failure.
-    static std::unique_ptr<RowWindow> open(const QSqlDatabase& database, const SqlDialect& dialect,
-                                           const QString& sql, const QVariantList& params,
-                                           const QString& keyColumn, const QStringList& totalledFields,
-                                           int pageRows, KeyReading keyReading = KeyReading::AllAtOnce);
+    static std::unique_ptr<RowWindow> open(Connection& connection, const QString& sql,
+                                           const QVariantList& params, const QString& keyColumn,
+                                           const QStringList& totalledFields, int pageRows,
+                                           KeyReading keyReading = KeyReading::AllAtOnce);
 
     const QStringList& fields() const { return m_fields; }
     int size() const { return m_size; }
@@ -50,10 +50,18 @@ public:
 private:
     RowWindow() = default;
     void fetchPage(int page) const;
+    // The parameters of the page statement for these keys.
+    QVariantList fetchParams(const QVector<qint64>& keys) const;
+    // The rows of the keys, read by the page statement the connection keeps; finish it once read.
+    QSqlQuery& fetchKept(const QVector<qint64>& keys) const;
     // With keys read as needed, reads runs of keys until the row's is known or none are left.
     void readKeysTo(int row) const;
+    // Keeps the first rows' values as pages, read with their keys.
+    void keepPages(QVector<QVector<QVariant>> rows);
+    // Reads every key up to the greatest at opening, in order, at once.
+    void readAllKeys() const;
 
-    QSqlDatabase m_database;
+    Connection* m_connection = nullptr;
     QString m_fetchSql;
     QVariantList m_params;
     int m_pageRows = 256;
@@ -65,6 +73,8 @@ private:
     // read.
     QString m_keysSql;
     QString m_keysAfterSql;
+    // Where the first run is followed by every key at once: the statement giving them as one text.
+    QString m_allKeysSql;
     QVariantList m_keyParams;
     mutable QVariantList m_lastOrderValues;
     mutable bool m_keysRead = true;

@@ -16,6 +16,7 @@ QueryTableModel::QueryTableModel(Query& query, QObject* parent) : QAbstractTable
         beginResetModel();
     });
     connect(&m_query, &Query::reset, this, [this] {
+        findFields();
         endResetModel();
         emit contentChanged();
     });
@@ -55,6 +56,7 @@ void QueryTableModel::setColumns(const QList<GridColumn>& columns)
 {
     beginResetModel();
     m_columns = columns;
+    findFields();
     endResetModel();
     emit contentChanged();
 }
@@ -76,7 +78,14 @@ int QueryTableModel::columnCount(const QModelIndex& parent) const
 
 int QueryTableModel::fieldOf(int column) const
 {
-    return m_query.isActive() ? m_query.fieldIndex(m_columns.value(column).fieldName) : -1;
+    return m_fieldOfColumn.value(column, -1);
+}
+
+void QueryTableModel::findFields()
+{
+    m_fieldOfColumn.clear();
+    for (const GridColumn& column : std::as_const(m_columns))
+        m_fieldOfColumn << (m_query.isActive() ? m_query.fieldIndex(column.fieldName) : -1);
 }
 
 QVariant QueryTableModel::data(const QModelIndex& index, int role) const

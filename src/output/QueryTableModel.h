@@ -51,10 +51,13 @@ signals:
 
 private:
     int fieldOf(int column) const;
+    // Where each column's field stands in the query; found again whenever either changes.
+    void findFields();
     void markCurrentRow();
 
     Query& m_query;
     QList<GridColumn> m_columns;
+    QList<int> m_fieldOfColumn;
     bool m_editable = false;
     // The row whose indicator shows the current row.
     int m_markedRow = -1;

@@ -39,6 +39,7 @@ private slots:
 
     void windowedRowsEqualTheWholeResult_data();
     void windowedRowsEqualTheWholeResult();
+    void linesAddedAtTheTopMeanwhileNeitherRepeatNorHide_data();
     void linesAddedAtTheTopMeanwhileNeitherRepeatNorHide();
     void windowedRemoveKeepsTotalsRight_data();
     void windowedRemoveKeepsTotalsRight();
@@ -327,35 +328,46 @@ void TestQuery::windowedRowsEqualTheWholeResult_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("totalled");
     QTest::addColumn<KeyReading>("keyReading");
+    // The whole result's statement where the window's differs: rows alike in their order come by
+    // their key.
+    QTest::addColumn<QString>("wholeSql");
     QTest::newRow("entries of a range, by date")
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordRecordDate "
            u"between ? "
            u"and ? Order By RecordRecordDate"_s
         << QVariantList{u"2026-01-05"_s, u"2026-02-20"_s} << u"RecordIndex"_s << u"RecordSum"_s
-        << KeyReading::AllAtOnce;
+        << KeyReading::AllAtOnce
+        << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordRecordDate "
+           u"between ? and ? Order By RecordRecordDate, RecordIndex"_s;
+    QTest::newRow("one worker's entries, whole with the first keys")
+        << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser=? Order By "
+           u"RecordRecordDate desc, RecordIndex desc"_s
+        << QVariantList{u"工人3"_s} << u"RecordIndex"_s << u"RecordNumber"_s << KeyReading::AllAtOnce
+        << QString();
     QTest::newRow("entries of a worker, through a subquery")
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser in (select "
            u"UserName from (select '工人3' as UserName union all select '工人4') as names) Order By RecordIndex"_s
-        << QVariantList{} << u"RecordIndex"_s << u"RecordNumber"_s << KeyReading::AllAtOnce;
+        << QVariantList{} << u"RecordIndex"_s << u"RecordNumber"_s << KeyReading::AllAtOnce << QString();
     QTest::newRow("entries of two workers, a top-level or")
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser=? or "
            u"RecordCounter=CounterIndex and RecordUser=? Order By RecordIndex"_s
-        << QVariantList{u"工人3"_s, u"工人4"_s} << u"RecordIndex"_s << u"RecordSum"_s
-        << KeyReading::AllAtOnce;
+        << QVariantList{u"工人3"_s, u"工人4"_s} << u"RecordIndex"_s << u"RecordSum"_s << KeyReading::AllAtOnce
+        << QString();
     QTest::newRow("a single table with a computed column")
         << u"select *,iif(jchengSum>0,'奖励','惩罚') as jcTypeStr from jcheng where 0=0"_s << QVariantList{}
-        << u"rowid"_s << u"jchengSum"_s << KeyReading::AllAtOnce;
+        << u"rowid"_s << u"jchengSum"_s << KeyReading::AllAtOnce << QString();
     QTest::newRow("a single table without condition")
         << u"select * from jcheng"_s << QVariantList{} << u"rowid"_s << u"jchengSum"_s
-        << KeyReading::AllAtOnce;
+        << KeyReading::AllAtOnce << QString();
     QTest::newRow("newest first, keys read as they are reached")
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser<>? "
            u"Order By RecordRecordDate desc, RecordIndex desc"_s
-        << QVariantList{u"工人4"_s} << u"RecordIndex"_s << u"RecordSum"_s << KeyReading::AsNeeded;
+        << QVariantList{u"工人4"_s} << u"RecordIndex"_s << u"RecordSum"_s << KeyReading::AsNeeded
+        << QString();
     QTest::newRow("grouped: read whole")
         << u"select RecordUser, sum(RecordSum) as s from RecordTable group by "
            u"RecordUser"_s
-        << QVariantList{} << u"rowid"_s << QString() << KeyReading::AllAtOnce;
+        << QVariantList{} << u"rowid"_s << QString() << KeyReading::AllAtOnce << QString();
 }
 
 // A page of 7 rows, so that the 120 rows cross many pages and are read back out of order.
@@ -366,9 +378,10 @@ void TestQuery::windowedRowsEqualTheWholeResult()
     QFETCH(QString, key);
     QFETCH(QString, totalled);
     QFETCH(KeyReading, keyReading);
+    QFETCH(QString, wholeSql);
     fillEntries(120);
     Query whole(m_db->shareDM().ADOConnection1);
-    whole.setSql(sql, params);
+    whole.setSql(wholeSql.isEmpty() ? sql : wholeSql, params);
     whole.open();
     Query windowed(m_db->shareDM().ADOConnection1);
     windowed.setWindowed(key, 7, keyReading);
@@ -396,10 +409,19 @@ void TestQuery::windowedRowsEqualTheWholeResult()
     QCOMPARE(*windowed.windowTotal(totalled), expected);
 }
 
-// The log grows at its top while a clerk looks at it: its rows, read before or after, are those of
-// the list as it stood when it was opened.
+void TestQuery::linesAddedAtTheTopMeanwhileNeitherRepeatNorHide_data()
+{
+    QTest::addColumn<KeyReading>("keyReading");
+    QTest::newRow("every key at once") << KeyReading::AllAtOnce;
+    QTest::newRow("keys as they are reached") << KeyReading::AsNeeded;
+}
+
+// The log grows at its top while a clerk looks at it, and other workstations add entries to a
+// list being read: its rows, read before or after, are those of the list as it stood when it was
+// opened.
 void TestQuery::linesAddedAtTheTopMeanwhileNeitherRepeatNorHide()
 {
+    QFETCH(KeyReading, keyReading);
     fillEntries(120);
     const QString sql = u"select * from RecordTable where RecordUser<>? order by RecordRecordDate desc, "
                         u"RecordIndex desc"_s;
@@ -408,7 +430,7 @@ void TestQuery::linesAddedAtTheTopMeanwhileNeitherRepeatNorHide()
     whole.setSql(sql, params);
     whole.open();
     Query windowed(m_db->shareDM().ADOConnection1);
-    windowed.setWindowed(u"RecordIndex"_s, 7, KeyReading::AsNeeded);
+    windowed.setWindowed(u"RecordIndex"_s, 7, keyReading);
     windowed.setSql(sql, params);
     windowed.open();
     const int index = windowed.fieldIndex(u"RecordIndex"_s);

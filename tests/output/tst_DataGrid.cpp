@@ -375,7 +375,7 @@ void TestDataGrid::windowedFootersEqualTheDatabase()
 // rows not read yet: the grid draws what it can, tells the cause once, and reads on afterwards.
 void TestDataGrid::unreadablePageIsToldOnceAndTheListStaysUsable()
 {
-    m_db->exec(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+    m_db->exec(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
                u"insert into jcheng (jchengUser, jchengSum) select 'w', 1 from n"_s);
     query().setWindowed(u"rowid"_s);
     query().setSql(u"select * from jcheng"_s);
