@@ -2,6 +2,7 @@
 // on the same store (the lower bound for this design), on the file and, when one is named, on a
 // server holding the same rows. Writes a Markdown table of the times and their ratios.
 #include "BareStatements.h"
+#include "BenchProgram.h"
 #include "ChangeLogUnit.h"
 #include "ChartUnit.h"
 #include "Clock.h"
@@ -9,7 +10,6 @@
 #include "DataGrid.h"
 #include "EntryStore.h"
 #include "FooterAggregates.h"
-#include "LoginUnit.h"
 #include "MainUnit.h"
 #include "MonthlyRegister.h"
 #include "MonthlyRegisterUnit.h"
@@ -25,7 +25,6 @@
 #include "ShareDM.h"
 #include "ShareDMUnit.h"
 #include "SpreadsheetExport.h"
-#include "StoreChoice.h"
 
 #include <xlsxwriter.h>
 
@@ -37,11 +36,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRawFont>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -50,16 +51,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <thread>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The newest day of the benchmark database (qirvo-makedemo --last-day).
-const QDate LastDay(2026, 11, 30);
-const QDate YearStart = LastDay.addYears(-1).addDays(1);
 
 struct Figure
 {
@@ -72,59 +70,9 @@ struct Figure
     bool rate = false;
 };
 
-template <typename Work> double medianMs(int runs, Work&& work)
-{
-    QList<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// The search filter for one worker's, or every worker's, entries from start to the last day.
-Condition entriesFrom(const QDate& start, const QString& worker = AllChoice)
-{
-    return BuildFilter({worker, true, start, LastDay, QString(), AllChoice});
-}
-
-QStringList allWorkers()
-{
-    QStringList names;
-    Query& users = ShareDM->ADOQueryTemp1;
-    OpenQuery(users, u"select UserName from [User]"_s);
-    for (int row = 0; row < users.recordCount(); ++row)
-        names << users.value(row, 0).toString();
-    return names;
-}
-
-long peakKilobytes()
-{
-    QFile status(u"/proc/self/status"_s);
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-std::unique_ptr<TQirvofrm> startProgram()
-{
-    auto form = std::make_unique<TQirvofrm>();
-    form->setLoginRunner([] {
-        LoginName = u"系统管理员"_s;
-        return int(QDialog::Accepted);
-    });
-    if (form->FormShow() != TQirvofrm::StartResult::Ready)
-        qFatal("start-up failed");
-    return form;
-}
-
-// The floor of a PDF: a minimal QPdfWriter and QPainter program drawing the same texts, with a
-// frame where the report has one, on the same pages at the same resolution.
+// The floor of a PDF: a minimal QPdfWriter and QPainter program writing the same texts, each
+// placed in its box as its glyphs' advances say, a page's glyphs of one font as one run and its
+// frames' edges as one set of lines, on the same pages at the same resolution.
 double minimalPdf(const ReportLayout& pages)
 {
     QList<ReportPage> laidOut;
@@ -141,19 +89,53 @@ double minimalPdf(const ReportLayout& pages)
     QFont font;
     font.setFamilies({u"WenQuanYi Micro Hei"_s, u"Noto Sans CJK SC"_s});
     const double dotsPerMm = 300 / 25.4;
+    painter.setPen(QPen(Qt::black, 0.2 * dotsPerMm));
+    std::map<std::pair<int, bool>, QRawFont> fonts;
     for (qsizetype i = 0; i < laidOut.size(); ++i) {
         if (i > 0)
             writer.newPage();
+        std::map<std::pair<int, bool>, std::pair<QList<quint32>, QList<QPointF>>> runs;
+        QList<QLineF> frames;
         for (const ReportItem& item : laidOut[i].items) {
             const QRectF rect(item.rectMm.x() * dotsPerMm, item.rectMm.y() * dotsPerMm,
                               item.rectMm.width() * dotsPerMm, item.rectMm.height() * dotsPerMm);
             if (item.boxed)
-                painter.drawRect(rect);
+                frames << QLineF(rect.topLeft(), rect.topRight())
+                       << QLineF(rect.topRight(), rect.bottomRight())
+                       << QLineF(rect.bottomRight(), rect.bottomLeft())
+                       << QLineF(rect.bottomLeft(), rect.topLeft());
             if (item.text.isEmpty())
                 continue;
-            font.setPixelSize(std::max(1, int(item.fontPt * 25.4 / 72 * dotsPerMm)));
-            painter.setFont(font);
-            painter.drawText(rect, int(item.align), item.text);
+            const std::pair size{std::max(1, int(item.fontPt * 25.4 / 72 * dotsPerMm)), item.bold};
+            QRawFont& raw = fonts[size];
+            if (!raw.isValid()) {
+                font.setPixelSize(size.first);
+                font.setBold(size.second);
+                raw = QRawFont::fromFont(font);
+            }
+            const QList<quint32> glyphs = raw.glyphIndexesForString(item.text);
+            const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+            double width = 0;
+            for (const QPointF& advance : advances)
+                width += advance.x();
+            double x = item.align & Qt::AlignRight     ? rect.right() - width
+                       : item.align & Qt::AlignHCenter ? rect.center().x() - width / 2
+                                                       : rect.left();
+            const double y = rect.center().y() + (raw.ascent() - raw.descent()) / 2;
+            auto& [indexes, positions] = runs[size];
+            indexes << glyphs;
+            for (const QPointF& advance : advances) {
+                positions << QPointF(x, y);
+                x += advance.x();
+            }
+        }
+        painter.drawLines(frames);
+        for (const auto& [size, run] : runs) {
+            QGlyphRun glyphs;
+            glyphs.setRawFont(fonts[size]);
+            glyphs.setGlyphIndexes(run.first);
+            glyphs.setPositions(run.second);
+            painter.drawGlyphRun(QPointF(0, 0), glyphs);
         }
     }
     painter.end();
@@ -246,11 +228,6 @@ bool wanted(const char* figure)
     return only.isEmpty() || only.split(',').contains(figure);
 }
 
-bool isServer(const QString& store)
-{
-    return store.startsWith(u"postgresql://"_s);
-}
-
 // The floor of the start-up: a minimal Qt program's dialog of a choice, a password and two buttons
 // shown, and the accounts read from the store.
 double minimalStart(const QString& store)
@@ -268,12 +245,6 @@ double minimalStart(const QString& store)
     dialog.show();
     QApplication::processEvents();
     return clock.nsecsElapsed() / 1e6;
-}
-
-// What the clerk waits for: the list's first page drawn on the screen, its cells read to draw it.
-void paint(DataGrid* grid)
-{
-    grid->view()->viewport()->repaint();
 }
 
 // The floor of a painted list: a minimal program reading the statement's rows as texts into a
@@ -345,14 +316,6 @@ private:
     QList<double> m_sums;
     QTableView m_view;
 };
-
-// Points the program at the store; the file's folder is the program folder otherwise too.
-void useStore(const QString& store)
-{
-    StoreChoice::setServer(isServer(store) ? std::optional(ServerAddress::parse(store)) : std::nullopt);
-    if (!isServer(store))
-        SetAppDirForTesting(QFileInfo(store).absolutePath());
-}
 
 // Run in a child process of its own, so that its peak memory is the listing's alone.
 int measureMemory(const QString& mode, const QString& store, const QDate& start)
@@ -517,18 +480,7 @@ QList<Figure> measure(const QString& store)
     const auto bare = BareStatements::open(store);
 
     if (wanted("start")) {
-        const double program = medianMs(5, [] {
-            TShareDM shareDM;
-            bool reached = false;
-            TQirvofrm form;
-            form.setLoginRunner([&] {
-                reached = true;
-                return int(QDialog::Rejected);
-            });
-            form.FormShow();
-            if (!reached)
-                qFatal("the login was not reached");
-        });
+        const double program = medianMs(5, startToLogin);
         QList<double> starts;
         for (int i = 0; i < 5; ++i)
             starts << minimalStart(store);
@@ -756,9 +708,10 @@ QList<Figure> measure(const QString& store)
         const int rows = form->ADOQueryCenter->recordCount();
         figures << Figure{u"打印列表, preview showing its first page"_s, u"ms"_s, shown, lower,
                           u"%1 rows prepared; bare: their select"_s.arg(rows)};
-        figures << Figure{u"打印列表, the whole list saved as PDF"_s, u"ms"_s, written, minimalWritten,
-                          u"%1 rows; bare: a minimal QPdfWriter program drawing the same texts on the same "
-                          u"pages"_s.arg(rows)};
+        figures << Figure{
+            u"打印列表, the whole list saved as PDF"_s, u"ms"_s, written, minimalWritten,
+            u"%1 rows; bare: a minimal QPdfWriter program drawing the same texts as a page's glyph runs "
+            u"and each cell's frame as four lines, on the same pages"_s.arg(rows)};
         figures << Figure{
             u"export of a 100,000-row list to a workbook"_s, u"ms"_s, exportList(*form),
             minimalWorkbook(*form),

@@ -7,25 +7,27 @@
 #include <QVariant>
 #include <QVector>
 
-class Connection;
-class QSqlQuery;
-
 #include <memory>
 #include <optional>
 
+class Connection;
+class QSqlQuery;
+
 // How a window learns its rows' keys.
 enum class KeyReading {
-    // Every key when it opens: the list then stands as it was opened, whatever is added meanwhile.
+    // The list stands as it was opened, whatever is added meanwhile: the first screens' keys, with
+    // their values where the order names one row, when it opens; a longer list's count and totals
+    // too, and the rest of its keys, none newer than the newest then, at once when first reached.
     AllAtOnce,
     // The count and totals when it opens, the keys in growing runs as the rows are reached: for a
     // list read from its top, such as the change log, that grows without end.
     AsNeeded
 };
 
-// The rows of a long result, a page at a time. Opening reads only each row's key, in the result's
-// order, and the totals of the chosen columns in the same pass; a row's values are read, with the
-// rest of its page, when it is first asked for, and only a few pages are kept. A list of a million
-// rows so costs its keys and what is on the screen.
+// The rows of a long result, a page at a time. Opening reads the first rows' keys, in the result's
+// order, and the count and totals of the chosen columns as the store computes them; a row's values
+// are read, with the rest of its page, by their keys when first asked for, and only a few pages are
+// kept. A list of a million rows so opens at the cost of its count and what is on the screen.
 class RowWindow
 {
 public:

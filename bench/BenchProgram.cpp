@@ -1,0 +1,85 @@
+#include "BenchProgram.h"
+
+#include "DataGrid.h"
+#include "LoginUnit.h"
+#include "Query.h"
+#include "SearchFilter.h"
+#include "ShareDM.h"
+#include "ShareDMUnit.h"
+#include "StoreChoice.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+Condition entriesFrom(const QDate& start, const QString& worker)
+{
+    return BuildFilter({worker, true, start, LastDay, QString(), AllChoice});
+}
+
+QStringList allWorkers()
+{
+    QStringList names;
+    Query& users = ShareDM->ADOQueryTemp1;
+    OpenQuery(users, u"select UserName from [User]"_s);
+    for (int row = 0; row < users.recordCount(); ++row)
+        names << users.value(row, 0).toString();
+    return names;
+}
+
+long peakKilobytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+bool isServer(const QString& store)
+{
+    return store.startsWith(u"postgresql://"_s);
+}
+
+void useStore(const QString& store)
+{
+    StoreChoice::setServer(isServer(store) ? std::optional(ServerAddress::parse(store)) : std::nullopt);
+    // The file's folder is the program's folder.
+    if (!isServer(store))
+        SetAppDirForTesting(QFileInfo(store).absolutePath());
+}
+
+std::unique_ptr<TQirvofrm> startProgram()
+{
+    auto form = std::make_unique<TQirvofrm>();
+    form->setLoginRunner([] {
+        LoginName = u"系统管理员"_s;
+        return int(QDialog::Accepted);
+    });
+    if (form->FormShow() != TQirvofrm::StartResult::Ready)
+        qFatal("start-up failed");
+    return form;
+}
+
+void startToLogin()
+{
+    TShareDM shareDM;
+    bool reached = false;
+    TQirvofrm form;
+    form.setLoginRunner([&] {
+        reached = true;
+        return int(QDialog::Rejected);
+    });
+    form.FormShow();
+    if (!reached)
+        qFatal("the login was not reached");
+}
+
+void paint(DataGrid* grid)
+{
+    grid->view()->viewport()->repaint();
+}
