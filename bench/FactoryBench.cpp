@@ -644,9 +644,25 @@ QList<Figure> measure(const QString& store)
         figures << Figure{u"查找 over every entry, list with its footers"_s, u"ms"_s, program, lower,
                           u"%1 rows; bare: count and sums"_s.arg(form->ADOQueryCenter->recordCount())};
 
-        // Jumps across the whole list, each to rows no page read so far holds.
+        // The first jump to the end reads the keys from there.
         Query& entries = *form->ADOQueryCenter;
         const int rows = entries.recordCount();
+        QElapsedTimer firstJump;
+        firstJump.start();
+        entries.setCurrentRow(rows - 1);
+        form->DBGridEh3->view()->scrollTo(form->DBGridEh3->view()->model()->index(rows - 1, 0));
+        paint(form->DBGridEh3);
+        const double toTheEnd = firstJump.nsecsElapsed() / 1e6;
+        const QString lastRows =
+            u"select * from RecordTable,[Counter] where RecordCounter=CounterIndex order by "
+            u"RecordRecordDate desc, RecordIndex desc limit 256"_s;
+        const double lastPage = minimalMs(lastRows, [](int) { return QVariantList(); });
+        figures << Figure{
+            u"first jump to the last of every entry, painted"_s, u"ms"_s, toTheEnd, lastPage,
+            u"reads the last keys, the order turned round; bare: the minimal program's table view "
+            u"of the last 256 rows, drawn"_s};
+
+        // Jumps across the whole list, each to rows no page read so far holds.
         int jump = 0;
         const double scroll = medianMs(9, [&] {
             const int row = jump % 2 ? rows - 1 - jump * 997 : jump * 104729 % rows;

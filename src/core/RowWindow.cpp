@@ -367,8 +367,8 @@ std::unique_ptr<RowWindow> RowWindow::open(Connection& connection, const QString
         const QString keysAndTotals = QStringList(QStringList{keyColumn} + totalledFields).join(u", "_s);
         const QString firstSql =
             dialect.translate(u"select %1 from %2%3%4"_s.arg(keysAndTotals, tables, where, keyOrder));
-        // In an order of its own, which names one row, the first run brings the rows' values too:
-        // a list no longer needs no other statement.
+        // In an order that names one row, every later read puts a row where the first run did: it
+        // brings the first screens' values too, and a list no longer needs no other statement.
         const bool withValues = !keyOrder.isEmpty() && !selectList.contains(u'?');
         const KeptRows first(connection,
                              (withValues ? dialect.translate(u"select %1, %2 from %3%4%5"_s.arg(
@@ -377,35 +377,44 @@ std::unique_ptr<RowWindow> RowWindow::open(Connection& connection, const QString
                                  u" limit %1"_s.arg(firstRun + 1),
                              params);
         const int valuesFrom = 1 + int(totalledFields.size());
+        const int columns = withValues ? first->record().count() : 0;
         QVector<QVector<QVariant>> values;
         while (first->next() && window->m_keys.size() < firstRun) {
             window->m_keys.append(first->value(0).toLongLong());
             for (int i = 0; i < sums.size(); ++i)
                 sums[i] += first->value(i + 1).toDouble();
             if (withValues) {
-                QVector<QVariant> row(first->record().count() - valuesFrom);
+                QVector<QVariant> row(columns - valuesFrom);
                 for (int i = 0; i < row.size(); ++i)
                     row[i] = fromSql(first->value(valuesFrom + i));
                 values << row;
             }
         }
-        if (withValues && !first->isValid())
+        if (withValues)
             window->keepPages(std::move(values));
         window->m_size = int(window->m_keys.size());
         if (first->isValid()) {
             sums.fill(0.0);
             count(true);
             window->m_keysRead = false;
+            const QString upToNewest =
+                (where.isEmpty() ? u" where "_s : where + u" and "_s) + keyColumn + u" <= ?"_s;
+            // A jump to the end reads the last keys by the order turned round, where it can be.
+            if (const std::optional<OrderColumns> ordered = orderColumns(keyOrder)) {
+                QStringList turned;
+                for (const QString& name : ordered->names)
+                    turned << name + (ordered->descending ? u" asc"_s : u" desc"_s);
+                window->m_tailKeysSql =
+                    dialect.translate(u"select %1 from %2%3 order by %4 limit ? offset ?"_s.arg(
+                        keyColumn, tables, upToNewest, turned.join(u", "_s)));
+            }
             // The file reads them by the first run's own statement, lest another plan give
             // another order, and passes over newer keys itself.
             window->m_allKeysSql =
                 dialect.isServer()
                     ? dialect.translate(
                           u"select string_agg(cast(%1 as text), ',') from (select %2 as %1 from %3%4%5) as ordered"_s
-                              .arg(KeyField, keyColumn, tables,
-                                   (where.isEmpty() ? u" where "_s : where + u" and "_s) + keyColumn +
-                                       u" <= ?"_s,
-                                   keyOrder))
+                              .arg(KeyField, keyColumn, tables, upToNewest, keyOrder))
                     : firstSql;
         }
     } else {
@@ -449,16 +458,36 @@ std::unique_ptr<RowWindow> RowWindow::open(Connection& connection, const QString
 qint64 RowWindow::key(int row) const
 {
     readKeysTo(row);
+    return keyAt(row);
+}
+
+qint64 RowWindow::keyAt(int row) const
+{
+    if (row < m_keys.size())
+        return m_keys[row];
+    const int fromEnd = m_size - 1 - row;
     // A row gone since the count has no key.
-    return m_keys.value(row, 0);
+    return fromEnd >= 0 && fromEnd < m_tailKeys.size() ? m_tailKeys[fromEnd] : 0;
+}
+
+bool RowWindow::keyKnown(int row) const
+{
+    return row < m_keys.size() || m_size - 1 - row < m_tailKeys.size();
 }
 
 void RowWindow::readKeysTo(int row) const
 {
     // Runs that double, so reaching the last of a million rows reads about twice their keys; the
     // first is a few screens.
-    while (!m_keysRead && row >= m_keys.size()) {
+    while (!m_keysRead && !keyKnown(row)) {
         if (!m_allKeysSql.isEmpty()) {
+            // Near the end of a long list, by runs from there; elsewhere every key at once.
+            const int fromEnd = m_size - 1 - row;
+            if (!m_tailKeysSql.isEmpty() && fromEnd < m_size / 4 &&
+                fromEnd < 2 * std::max<int>(4 * m_pageRows, int(m_tailKeys.size()))) {
+                readTailKeys(fromEnd);
+                continue;
+            }
             readAllKeys();
             break;
         }
@@ -504,9 +533,25 @@ void RowWindow::readAllKeys() const
     }
     // Rows may have gone since the first run: every page is read again by the keys now read.
     m_keys = std::move(keys);
+    m_tailKeys.clear();
     m_keysRead = true;
     m_pages.clear();
     m_recentPages.clear();
+}
+
+void RowWindow::readTailKeys(int fromEnd) const
+{
+    const int length =
+        std::max<int>({4 * m_pageRows, int(m_tailKeys.size()), fromEnd + 1 - int(m_tailKeys.size())});
+    const KeptRows keys(*m_connection, m_tailKeysSql, m_keyParams + QVariantList{length, m_tailKeys.size()});
+    int read = 0;
+    while (keys->next()) {
+        m_tailKeys.append(keys->value(0).toLongLong());
+        ++read;
+    }
+    // Fewer than asked for: rows have gone since the count; every key is read instead.
+    if (read < length)
+        readAllKeys();
 }
 
 void RowWindow::keepPages(QVector<QVector<QVariant>> rows)
@@ -562,19 +607,24 @@ void RowWindow::fetchPage(int page) const
     const ShortLockWait briefly(m_connection->database());
     const int first = page * m_pageRows;
     const int count = std::min(m_pageRows, size() - first);
+    // Both ends: keys read from the top reach the last row, those read from the end the first.
+    readKeysTo(first);
     readKeysTo(first + count - 1);
-    // Rows gone since the count keep empty values.
-    const int keyed = std::clamp(int(m_keys.size()) - first, 0, count);
+    // Rows gone since the count have no key and keep empty values.
+    QVector<qint64> keys;
     QHash<qint64, int> places;
-    for (int i = 0; i < keyed; ++i)
-        places.insert(m_keys[first + i], i);
+    for (int i = 0; i < count; ++i)
+        if (const qint64 key = keyAt(first + i); keyKnown(first + i)) {
+            keys << key;
+            places.insert(key, i);
+        }
     QVector<QVector<QVariant>> values(count, QVector<QVariant>(m_fields.size()));
     const auto rowOf = [&](qint64 key) {
         const auto place = places.constFind(key);
         return place == places.constEnd() ? nullptr : &values[*place];
     };
     if (m_connection->dialect().isServer()) {
-        QSqlQuery& rows = fetchKept(m_keys.mid(first, keyed));
+        QSqlQuery& rows = fetchKept(keys);
         while (rows.next())
             if (QVector<QVariant>* row = rowOf(rows.value(0).toLongLong()))
                 for (int i = 0; i < m_fields.size(); ++i)
@@ -585,7 +635,7 @@ void RowWindow::fetchPage(int page) const
             ThrowDatabaseError(u"数据库查询失败"_s, failure);
     } else {
         // Prepared for the page alone: a statement kept past it would keep the file from closing.
-        FilePass rows(m_connection->database(), m_fetchSql, fetchParams(m_keys.mid(first, keyed)));
+        FilePass rows(m_connection->database(), m_fetchSql, fetchParams(keys));
         while (rows.next())
             if (QVector<QVariant>* row = rowOf(rows.key()))
                 for (int i = 0; i < m_fields.size(); ++i)
@@ -606,6 +656,8 @@ void RowWindow::removeAt(int row)
     }
     if (row < m_keys.size())
         m_keys.remove(row);
+    else if (const int fromEnd = m_size - 1 - row; fromEnd < m_tailKeys.size())
+        m_tailKeys.remove(fromEnd);
     --m_size;
     // The rows after it moved up: every page from here on is read again when asked for.
     m_pages.clear();

@@ -60,6 +60,12 @@ private:
     void readKeysTo(int row) const;
     // Keeps the first rows' values as pages, read with their keys.
     void keepPages(QVector<QVector<QVariant>> rows);
+    // The row's key where it is known, 0 otherwise.
+    qint64 keyAt(int row) const;
+    bool keyKnown(int row) const;
+    // Reads the last keys, the list's order turned round, until the row fromEnd rows before the
+    // end has its key.
+    void readTailKeys(int fromEnd) const;
     // Reads every key up to the greatest at opening, in order, at once.
     void readAllKeys() const;
 
@@ -75,8 +81,11 @@ private:
     // read.
     QString m_keysSql;
     QString m_keysAfterSql;
-    // Where the first run is followed by every key at once: the statement giving them as one text.
+    // Where the first run is followed by every key at once: the statement giving them, and the one
+    // giving the last keys from the end, with the last keys read so.
     QString m_allKeysSql;
+    QString m_tailKeysSql;
+    mutable QVector<qint64> m_tailKeys;
     QVariantList m_keyParams;
     mutable QVariantList m_lastOrderValues;
     mutable bool m_keysRead = true;

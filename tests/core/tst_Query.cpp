@@ -445,22 +445,25 @@ void TestQuery::linesAddedAtTheTopMeanwhileNeitherRepeatNorHide()
 void TestQuery::windowedRemoveKeepsTotalsRight_data()
 {
     QTest::addColumn<KeyReading>("keyReading");
-    QTest::newRow("every key at once") << KeyReading::AllAtOnce;
-    QTest::newRow("keys as they are reached") << KeyReading::AsNeeded;
+    QTest::addColumn<int>("row");
+    QTest::newRow("every key at once") << KeyReading::AllAtOnce << 27;
+    QTest::newRow("every key at once, near the end") << KeyReading::AllAtOnce << 37;
+    QTest::newRow("keys as they are reached") << KeyReading::AsNeeded << 27;
 }
 
 // A row past the first run of keys, so that keys read later are removed as well.
 void TestQuery::windowedRemoveKeepsTotalsRight()
 {
     QFETCH(KeyReading, keyReading);
+    QFETCH(int, row);
     fillEntries(40);
     Query rewards(m_db->shareDM().ADOConnection1);
     rewards.setWindowed(u"rowid"_s, 5, keyReading);
     rewards.setTotalledFields({u"jchengSum"_s});
-    rewards.setSql(u"select * from jcheng"_s);
+    rewards.setSql(u"select * from jcheng order by jchengSum"_s);
     rewards.open();
-    rewards.setCurrentRow(27);
-    const QVariant next = rewards.value(28, rewards.fieldIndex(u"jchengUser"_s));
+    rewards.setCurrentRow(row);
+    const QVariant next = rewards.value(row + 1, rewards.fieldIndex(u"jchengUser"_s));
     rewards.remove();
     QCOMPARE(rewards.recordCount(), 39);
     QCOMPARE(m_db->scalar(u"select count(*) from jcheng"_s).toInt(), 39);
