@@ -1,5 +1,6 @@
 #include "BenchProgram.h"
 
+#include "DamageCheck.h"
 #include "DataGrid.h"
 #include "LoginUnit.h"
 #include "Query.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTableView>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +64,11 @@ std::unique_ptr<TQirvofrm> startProgram()
     });
     if (form->FormShow() != TQirvofrm::StartResult::Ready)
         qFatal("start-up failed");
+    // The figures are the lists', not those of the look over the whole file that follows the
+    // start-up on a thread of its own.
+    if (const DamageCheck* check = form->findChild<DamageCheck*>())
+        while (check->running())
+            QThread::msleep(10);
     return form;
 }
 

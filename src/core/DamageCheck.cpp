@@ -23,6 +23,11 @@ DamageCheck::~DamageCheck()
     delete m_thread;
 }
 
+bool DamageCheck::running() const
+{
+    return m_thread && !m_thread->isFinished();
+}
+
 QString DamageCheck::findDamage(const QString& path, const std::function<void(sqlite3*)>& opened)
 {
     sqlite3* file = nullptr;

@@ -22,6 +22,8 @@ public:
     ~DamageCheck() override;
 
     void start(const QString& path);
+    // Whether a check was started and goes on.
+    bool running() const;
     // What SQLite's quick check finds wrong with the file, a few lines at most; empty when nothing.
     // opened, when given, is told the connection while the check runs, for stopping it.
     static QString findDamage(const QString& path, const std::function<void(sqlite3*)>& opened = {});
