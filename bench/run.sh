@@ -75,8 +75,9 @@ build/bench/bench_grid | tee "$grid"
   echo "1,000,000 change log lines. Lists are timed until their first page is drawn on the screen."
   echo "Times are medians of repeated runs. \"file\" is the Qirvo.mdb file; \"server\" a PostgreSQL 15 server"
   echo "on the same machine (Unix socket, durable settings) holding the same rows. \"bare\" is the same"
-  echo "statement prepared, bound and read with the store's own library alone (SQLite, libpq), the"
-  echo "lower bound for this design; for the rate of eight workstations the ratio is bare over program."
+  echo "statement prepared, bound and read with the store's own library alone (SQLite, libpq), or,"
+  echo "where the note says so, a minimal program doing the same output: the floor of each figure. For"
+  echo "the rate of eight workstations the ratio is bare over program."
   echo
   cat "$factory"
   echo
