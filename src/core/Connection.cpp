@@ -301,19 +301,16 @@ void Connection::logPayrollQuietly(const QString& action, const QString& details
 
 void Connection::claim(const QString& name)
 {
-    QSqlQuery statement(database());
-    bool done = false;
-    if (m_server) {
-        statement.prepare(u"select pg_advisory_xact_lock(hashtextextended(?, 0))"_s);
-        statement.addBindValue(name);
-        done = statement.exec();
-    } else {
-        // A write that changes nothing still takes the file's write lock, which a deferred
-        // transaction would otherwise take only at its first real write, after the check.
-        done = statement.exec(u"update Parameter set ParameterName=ParameterName where 0=1"_s);
-    }
-    if (!done)
-        throw QirvoError(u"数据库正忙，请稍后再试：%1"_s.arg(DescribeDatabaseError(statement.lastError())));
+    // Kept prepared: a claim goes with every save, and on a server each preparing is a trip.
+    QSqlQuery& statement =
+        m_server ? execKept(u"select pg_advisory_xact_lock(hashtextextended(?, 0))"_s, {name})
+                 // A write that changes nothing still takes the file's write lock, which a deferred
+                 // transaction would otherwise take only at its first real write, after the check.
+                 : execKept(u"update Parameter set ParameterName=ParameterName where 0=1"_s, {});
+    const QSqlError failure = statement.lastError();
+    statement.finish();
+    if (failure.isValid())
+        throw QirvoError(u"数据库正忙，请稍后再试：%1"_s.arg(DescribeDatabaseError(failure)));
 }
 
 const QStringList& Connection::tableColumns(const QString& table)

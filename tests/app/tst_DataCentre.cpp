@@ -312,6 +312,10 @@ void TestDataCentre::managementTabAddsChangesAndRemovesAccounts()
         Clerk::type(u"c1"_s);
         Clerk::click(dialog->chkManages);
         Clerk::click(dialog->btnOk);
+        // A refusal is told in a box and leaves the window open: it is closed, so the refusal
+        // shows in the comparisons below instead of a test that waits for ever.
+        if (dialog->isVisible())
+            dialog->reject();
     });
     Clerk::click(m_form->btnAddUser);
     QCOMPARE(m_form->cbx1->currentText(), u"出纳"_s);
