@@ -9,9 +9,11 @@
 #include "ShareDMUnit.h"
 #include "StoreChoice.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTableView>
 #include <QThread>
 
@@ -84,6 +86,17 @@ void startToLogin()
     form.FormShow();
     if (!reached)
         qFatal("the login was not reached");
+}
+
+QList<QByteArray> childWords(const QStringList& arguments)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+    if (child.exitCode() != 0 || words.size() != 2)
+        qFatal("%s failed: %s", qPrintable(arguments.join(u' ')), child.readAllStandardError().constData());
+    return words;
 }
 
 void paint(DataGrid* grid)

@@ -45,5 +45,8 @@ void useStore(const QString& store);
 std::unique_ptr<TQirvofrm> startProgram();
 // The program started up to its login window, which is then closed.
 void startToLogin();
+// The two words a child run of this benchmark with the arguments prints; a child that fails or
+// says otherwise ends the benchmark.
+QList<QByteArray> childWords(const QStringList& arguments);
 // What the clerk waits for: the list's first page drawn on the screen, its cells read to draw it.
 void paint(DataGrid* grid);

@@ -343,13 +343,7 @@ int measureMemory(const QString& mode, const QString& store, const QDate& start)
 
 std::pair<int, double> childPeak(const QString& mode, const QString& store, const QDate& start)
 {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {u"--memory"_s, mode, store, start.toString(Qt::ISODate)});
-    child.waitForFinished(-1);
-    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() != 2)
-        qFatal("memory child failed: %s", child.readAllStandardError().constData());
+    const QList<QByteArray> words = childWords({u"--memory"_s, mode, store, start.toString(Qt::ISODate)});
     return {words[0].toInt(), words[1].toLong() / 1024.0};
 }
 

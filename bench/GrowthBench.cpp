@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTextStream>
 
@@ -99,13 +98,7 @@ int runOperation(const QString& key, const QString& store)
 
 QString measured(const QString& key, const QString& store)
 {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {u"--operation"_s, key, store});
-    child.waitForFinished(-1);
-    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitCode() != 0 || words.size() != 2)
-        qFatal("%s on %s failed: %s", qPrintable(key), qPrintable(store),
-               child.readAllStandardError().constData());
+    const QList<QByteArray> words = childWords({u"--operation"_s, key, store});
     return u"%1 ms, %2 MB"_s.arg(words[0].toDouble(), 0, 'f', 1).arg(words[1].toLong() / 1024.0, 0, 'f', 0);
 }
 

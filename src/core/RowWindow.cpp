@@ -447,9 +447,7 @@ std::unique_ptr<RowWindow> RowWindow::open(Connection& connection, const QString
         window->readKeysTo(0);
 
     // The fields as the full statement names them, from a fetch of no row.
-    QSqlQuery& none = window->fetchKept({});
-    const QSqlRecord record = none.record();
-    none.finish();
+    const QSqlRecord record = KeptRows(connection, window->m_fetchSql, window->fetchParams({}))->record();
     for (int i = 1; i < record.count(); ++i)
         window->m_fields << record.fieldName(i);
     return window;
@@ -593,14 +591,6 @@ QVariantList RowWindow::fetchParams(const QVector<qint64>& keys) const
     return params;
 }
 
-QSqlQuery& RowWindow::fetchKept(const QVector<qint64>& keys) const
-{
-    QSqlQuery& rows = m_connection->execKept(m_fetchSql, fetchParams(keys));
-    if (!rows.isActive())
-        ThrowDatabaseError(u"数据库查询失败"_s, rows.lastError());
-    return rows;
-}
-
 void RowWindow::fetchPage(int page) const
 {
     // Pages are read while the list is drawn.
@@ -624,15 +614,13 @@ void RowWindow::fetchPage(int page) const
         return place == places.constEnd() ? nullptr : &values[*place];
     };
     if (m_connection->dialect().isServer()) {
-        QSqlQuery& rows = fetchKept(keys);
-        while (rows.next())
-            if (QVector<QVariant>* row = rowOf(rows.value(0).toLongLong()))
+        const KeptRows rows(*m_connection, m_fetchSql, fetchParams(keys));
+        while (rows->next())
+            if (QVector<QVariant>* row = rowOf(rows->value(0).toLongLong()))
                 for (int i = 0; i < m_fields.size(); ++i)
-                    (*row)[i] = fromSql(rows.value(i + 1));
-        const QSqlError failure = rows.lastError();
-        rows.finish();
-        if (failure.isValid())
-            ThrowDatabaseError(u"数据库查询失败"_s, failure);
+                    (*row)[i] = fromSql(rows->value(i + 1));
+        if (rows->lastError().isValid())
+            ThrowDatabaseError(u"数据库查询失败"_s, rows->lastError());
     } else {
         // Prepared for the page alone: a statement kept past it would keep the file from closing.
         FilePass rows(m_connection->database(), m_fetchSql, fetchParams(keys));

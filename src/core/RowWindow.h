@@ -11,7 +11,6 @@
 #include <optional>
 
 class Connection;
-class QSqlQuery;
 
 // How a window learns its rows' keys.
 enum class KeyReading {
@@ -54,8 +53,6 @@ private:
     void fetchPage(int page) const;
     // The parameters of the page statement for these keys.
     QVariantList fetchParams(const QVector<qint64>& keys) const;
-    // The rows of the keys, read by the page statement the connection keeps; finish it once read.
-    QSqlQuery& fetchKept(const QVector<qint64>& keys) const;
     // With keys read as needed, reads runs of keys until the row's is known or none are left.
     void readKeysTo(int row) const;
     // Keeps the first rows' values as pages, read with their keys.
