@@ -6,7 +6,7 @@
 #include "QirvoError.h"
 #include "Schema.h"
 #include "ScratchConnection.h"
-#include "SqlFunctions.h"
+#include "SqliteHandle.h"
 
 #include <QDateTime>
 #include <QDir>

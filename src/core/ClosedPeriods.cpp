@@ -154,13 +154,13 @@ ClosedPeriod ClosedPeriods::close(const QDate& start, const QDate& end, const QS
     // The payroll listed now is what the period paid: it is kept as it is and leaves the working
     // list, before the period is closed and nothing of it can be written any more.
     const QString paidColumns = PaidPayrollCopiedColumns().join(u", "_s);
-    connection.setLogQuiet(true);
+    ChangeLog::setQuiet(connection, true);
     run(u"insert into PaidPayroll (PaidStart, PaidEnd, %1) select ?, ?, %1 from Payfor where "
         u"PayforEnable=True order by PayforIndex"_s.arg(paidColumns),
         {start, end});
     period.paidRows =
         run(u"update Payfor set PayforEnable=False where PayforEnable=True"_s).numRowsAffected();
-    connection.setLogQuiet(false);
+    ChangeLog::setQuiet(connection, false);
     run(u"insert into ClosedPeriod (ClosedStart, ClosedEnd, ClosedAccount, ClosedTime) values (?, ?, ?, ?)"_s,
         {start, end, period.account, period.time});
     ChangeLog::writeAction(u"结账"_s, u"%1，工资表 %2 名员工"_s.arg(range(start, end)).arg(period.paidRows));
@@ -188,7 +188,7 @@ ClosedPeriod ClosedPeriods::reopenLast(const QString& modifyPassword)
     ClosedPeriod last = closed.first();
     run(u"delete from ClosedPeriod where ClosedIndex=?"_s, {last.index});
     // The period's paid payroll becomes the working one again, in the rows it was taken from.
-    connection.setLogQuiet(true);
+    ChangeLog::setQuiet(connection, true);
     run(u"update Payfor set PayforEnable=False where PayforEnable=True"_s);
     QStringList assignments;
     const QStringList rowColumns = PaidPayrollCopiedColumns().mid(1);
@@ -203,7 +203,7 @@ ClosedPeriod ClosedPeriods::reopenLast(const QString& modifyPassword)
             rowColumns.join(u", "_s)),
         {last.start});
     last.paidRows = run(u"delete from PaidPayroll where PaidStart=?"_s, {last.start}).numRowsAffected();
-    connection.setLogQuiet(false);
+    ChangeLog::setQuiet(connection, false);
     ChangeLog::writeAction(u"反结账"_s,
                            u"%1，工资表 %2 名员工回到当前工资表"_s.arg(last.shown()).arg(last.paidRows));
     transaction.commit();

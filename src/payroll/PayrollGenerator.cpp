@@ -1,5 +1,6 @@
 #include "PayrollGenerator.h"
 
+#include "ChangeLog.h"
 #include "ChangeLogSchema.h"
 #include "ClosedPeriods.h"
 #include "DatabaseErrors.h"
@@ -151,8 +152,8 @@ PayrollGenerator::Written PayrollGenerator::generateOver(const QStringList& name
         if (step == firstWrite) {
             // The log holds one line for the generation, not one per row it rewrites.
             rows = scalarCount(u"select count(*) from PayrollRows"_s);
-            ShareDM->ADOConnection1.logPayrollQuietly(
-                u"生成工资表"_s,
+            ChangeLog::logPayrollQuietly(
+                ShareDM->ADOConnection1, u"生成工资表"_s,
                 u"%1 至 %2，%3 名员工"_s.arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate))
                     .arg(rows));
         }
@@ -170,7 +171,7 @@ PayrollGenerator::Written PayrollGenerator::generateOver(const QStringList& name
     QSqlQuery drop(ShareDM->ADOConnection1.database());
     if (!drop.exec(u"drop table PayrollRows"_s))
         throw QirvoError(u"写入工资记录失败：%1"_s.arg(DescribeDatabaseError(drop.lastError())));
-    ShareDM->ADOConnection1.setLogQuiet(false);
+    ChangeLog::setQuiet(ShareDM->ADOConnection1, false);
     transaction.commit();
     written.rows = rows;
     return written;

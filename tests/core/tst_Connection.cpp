@@ -4,6 +4,7 @@
 #include "QirvoError.h"
 #include "Schema.h"
 #include "ShareDMUnit.h"
+#include "StoreSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ private:
 
 void TestConnection::openAt(const QString& path)
 {
-    Connection connection;
+    Connection connection(StoreSession::instance());
     connection.setConnectionString(BuildConnectionString(path, DatabasePassword));
     connection.open();
 }
@@ -43,7 +44,7 @@ void TestConnection::opensDeliveredDatabase()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"Qirvo.mdb"_s);
     Schema::createDatabase(path);
-    Connection connection;
+    Connection connection(StoreSession::instance());
     connection.setConnectionString(BuildConnectionString(path, DatabasePassword));
     connection.open();
     QVERIFY(connection.isOpen());

@@ -2,6 +2,7 @@
 #include "MessageBoxRecorder.h"
 #include "QirvoError.h"
 #include "ShareDMUnit.h"
+#include "StoreSession.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>
@@ -102,7 +103,7 @@ void TestShareDMUnit::connectionStringNamesPathAndPassword()
     QCOMPARE(
         BuildConnectionString(u"/srv/q;x/Qirvo.mdb"_s, DatabasePassword),
         u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/srv/q;x/Qirvo.mdb;Jet OLEDB:Database Password=ValdraKestun"_s);
-    Connection connection;
+    Connection connection(StoreSession::instance());
     connection.setConnectionString(BuildConnectionString(u"/srv/q;x/Qirvo.mdb"_s, DatabasePassword));
     QCOMPARE(connection.databasePath(), u"/srv/q;x/Qirvo.mdb"_s);
 }

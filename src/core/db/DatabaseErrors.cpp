@@ -1,11 +1,8 @@
 #include "DatabaseErrors.h"
 
-#include "ChangeLogSchema.h"
-#include "ClosedPeriods.h"
 #include "DatabaseFile.h"
 #include "QirvoError.h"
-#include "ServerRights.h"
-#include "ShareDM.h"
+#include "RefusalMarkers.h"
 
 #include <QSqlError>
 
@@ -15,7 +12,15 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace RefusalMarkers;
+
 namespace {
+
+FailureContext& failureContext()
+{
+    static FailureContext context;
+    return context;
+}
 
 // The server reports five-character SQLSTATE codes; a connection that broke on the way has none,
 // only libpq's words.
@@ -45,15 +50,15 @@ std::optional<DatabaseFailure> serverFailure(const QSqlError& error)
 std::optional<QString> accountRefusal(const QSqlError& error)
 {
     static const std::pair<QString, QString> refusals[] = {
-        {ServerRights::NotAdministratorMarker, u"只有有管理权限的用户才能做这项操作。"_s},
-        {ServerRights::WrongModifyPasswordMarker, u"单据修改密码不对或尚未设定，没有做这项操作。"_s},
-        {ServerRights::OwnAccountMarker, u"不能删除正在使用的登录用户（您自己）。"_s},
-        {ServerRights::LastAdministratorMarker,
+        {NotAdministratorMarker, u"只有有管理权限的用户才能做这项操作。"_s},
+        {WrongModifyPasswordMarker, u"单据修改密码不对或尚未设定，没有做这项操作。"_s},
+        {OwnAccountMarker, u"不能删除正在使用的登录用户（您自己）。"_s},
+        {LastAdministratorMarker,
          u"这是最后一个有管理权限的用户，不能删除它或取消它的管理权限，否则再没有人能进入“管理设置”。"_s},
-        {ServerRights::AccountExistsMarker, u"已有同名的登录用户。"_s},
-        {ServerRights::NoSuchAccountMarker, u"没有这个登录用户，它可能已被另一台电脑删除。"_s},
-        {ServerRights::NameTakenMarker, u"这个名字已被数据库服务器自己的账户使用，请换一个用户名。"_s},
-        {ServerRights::NothingClosedMarker, u"没有已结账的时间段，无需反结账。"_s},
+        {AccountExistsMarker, u"已有同名的登录用户。"_s},
+        {NoSuchAccountMarker, u"没有这个登录用户，它可能已被另一台电脑删除。"_s},
+        {NameTakenMarker, u"这个名字已被数据库服务器自己的账户使用，请换一个用户名。"_s},
+        {NothingClosedMarker, u"没有已结账的时间段，无需反结账。"_s},
     };
     for (const auto& [marker, refusal] : refusals)
         if (error.text().contains(marker))
@@ -67,12 +72,10 @@ QString closedPeriodRefusal()
                       u"如确需修改，请管理员在“工资统计”中反结账。"_s;
     // The periods are named when they can be read; a server transaction the refusal aborted
     // cannot read them, and the refusal stands without them.
-    if (!ShareDM)
+    if (!failureContext().closedPeriods)
         return refusal;
     try {
-        QStringList shown;
-        for (const ClosedPeriod& period : ClosedPeriods::all())
-            shown << period.shown();
+        const QStringList shown = failureContext().closedPeriods();
         if (!shown.isEmpty())
             refusal += u"\n已结账的时间段：\n"_s + shown.mid(0, 3).join(u'\n');
     } catch (const QirvoError&) {
@@ -82,13 +85,18 @@ QString closedPeriodRefusal()
 
 } // namespace
 
+void SetFailureContext(FailureContext context)
+{
+    failureContext() = std::move(context);
+}
+
 DatabaseFailure ClassifyDatabaseError(const QSqlError& error)
 {
-    if (error.text().contains(ChangeLogSchema::ClosedPeriodMarker))
+    if (error.text().contains(ClosedPeriodMarker))
         return DatabaseFailure::ClosedPeriod;
-    if (error.text().contains(ChangeLogSchema::WorkerHasWorkMarker))
+    if (error.text().contains(WorkerHasWorkMarker))
         return DatabaseFailure::WorkerHasWork;
-    if (error.text().contains(ChangeLogSchema::WorkTypeInUseMarker))
+    if (error.text().contains(WorkTypeInUseMarker))
         return DatabaseFailure::WorkTypeInUse;
     if (accountRefusal(error))
         return DatabaseFailure::AccountRule;
@@ -142,8 +150,9 @@ QString DescribeDatabaseError(const QSqlError& error)
         break;
     case DatabaseFailure::Damaged:
         // The start-up's words: which file, and how to put a backup in its place.
-        if (ShareDM && !ShareDM->ADOConnection1.server())
-            return DatabaseFile::damagedMessage(ShareDM->ADOConnection1.databasePath(), original);
+        if (const QString file = failureContext().databaseFile ? failureContext().databaseFile() : QString();
+            !file.isEmpty())
+            return DatabaseFile::damagedMessage(file, original);
         meaning = u"数据库文件已损坏。请用最近的备份恢复数据。"_s;
         break;
     case DatabaseFailure::Io:

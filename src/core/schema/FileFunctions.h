@@ -1,10 +1,6 @@
 #pragma once
 
-class QSqlDatabase;
 struct sqlite3;
-
-// The SQLite connection behind an open database; null when its driver is not SQLite's.
-sqlite3* SqliteHandleOf(const QSqlDatabase& database);
 
 // Adds what the statements need beyond SQLite's own functions: Round with ties to even, InStr
 // that ignores letter case like every other text comparison of the database, and the change log's

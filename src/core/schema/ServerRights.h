@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RefusalMarkers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,14 +14,14 @@
 namespace ServerRights {
 
 // What the functions raise, for DatabaseErrors to put in a clerk's words.
-inline const QString NotAdministratorMarker = QStringLiteral("QIRVO-NOT-ADMINISTRATOR");
-inline const QString WrongModifyPasswordMarker = QStringLiteral("QIRVO-WRONG-MODIFY-PASSWORD");
-inline const QString OwnAccountMarker = QStringLiteral("QIRVO-OWN-ACCOUNT");
-inline const QString LastAdministratorMarker = QStringLiteral("QIRVO-LAST-ADMINISTRATOR");
-inline const QString AccountExistsMarker = QStringLiteral("QIRVO-ACCOUNT-EXISTS");
-inline const QString NoSuchAccountMarker = QStringLiteral("QIRVO-NO-SUCH-ACCOUNT");
-inline const QString NameTakenMarker = QStringLiteral("QIRVO-NAME-TAKEN");
-inline const QString NothingClosedMarker = QStringLiteral("QIRVO-NOTHING-CLOSED");
+using RefusalMarkers::AccountExistsMarker;
+using RefusalMarkers::LastAdministratorMarker;
+using RefusalMarkers::NameTakenMarker;
+using RefusalMarkers::NoSuchAccountMarker;
+using RefusalMarkers::NotAdministratorMarker;
+using RefusalMarkers::NothingClosedMarker;
+using RefusalMarkers::OwnAccountMarker;
+using RefusalMarkers::WrongModifyPasswordMarker;
 
 // The upgrade to version 5: the groups, the accounts of table Power as roles with their
 // passwords (Power keeps no password afterwards), the grants and the functions.

@@ -3,7 +3,7 @@
 #include "Connection.h"
 #include "DatabaseErrors.h"
 #include "QirvoError.h"
-#include "SqlFunctions.h"
+#include "SqliteHandle.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

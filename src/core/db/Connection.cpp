@@ -1,13 +1,9 @@
 #include "Connection.h"
 
-#include "Accounts.h"
-#include "ChangeLog.h"
-#include "ChangeLogSchema.h"
 #include "DatabaseErrors.h"
 #include "DatabaseFile.h"
 #include "QirvoError.h"
-#include "ServerSchema.h"
-#include "SqlFunctions.h"
+#include "SqliteHandle.h"
 #include "TableDefinitions.h"
 
 #include <QDir>
@@ -37,7 +33,7 @@ QString nextConnectionName()
 
 } // namespace
 
-Connection::Connection() : m_name(nextConnectionName()) {}
+Connection::Connection(const ConnectionSetup& setup) : m_setup(setup), m_name(nextConnectionName()) {}
 
 Connection::~Connection()
 {
@@ -101,7 +97,7 @@ void Connection::openServer()
         if (!searchPath.exec(u"set search_path = public, pg_catalog"_s))
             throw QirvoError(
                 u"无法连接数据库服务器 %1：\n%2"_s.arg(m_server->shown(), searchPath.lastError().text()));
-        ServerSchema::checkAndUpgrade(db, m_server->shown());
+        m_setup.connected(*this);
         prepareSession();
     } catch (...) {
         close();
@@ -125,22 +121,16 @@ void Connection::openFile()
     db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(s_fileLockWaitMs));
     if (!db.open())
         throw QirvoError(u"无法打开数据库文件：\n%1\n%2"_s.arg(path, db.lastError().text()));
-    registerFunctions();
     try {
+        if (!SqliteHandleOf(db))
+            throw QirvoError(u"数据库驱动不是 SQLite，无法继续。"_s);
         checkNotLocked();
+        m_setup.connected(*this);
         prepareSession();
     } catch (...) {
         close();
         throw;
     }
-}
-
-void Connection::registerFunctions()
-{
-    sqlite3* handle = SqliteHandleOf(database());
-    if (!handle)
-        throw QirvoError(u"数据库驱动不是 SQLite，无法继续。"_s);
-    registerSqlFunctions(handle);
 }
 
 ShortLockWait::ShortLockWait(const QSqlDatabase& database) : m_file(SqliteHandleOf(database))
@@ -222,16 +212,6 @@ void Connection::reconnectIfLost()
     }
 }
 
-void Connection::runSession(const QString& sql, const QVariantList& values)
-{
-    QSqlQuery statement(database());
-    statement.prepare(sql);
-    for (const QVariant& value : values)
-        statement.addBindValue(value);
-    if (!statement.exec())
-        throw QirvoError(u"无法准备操作日志：%1"_s.arg(DescribeDatabaseError(statement.lastError())));
-}
-
 bool Connection::logIn(const QString& account, const QString& password)
 {
     if (!m_server)
@@ -262,41 +242,7 @@ void Connection::setAccount(const QString& account)
 
 void Connection::prepareSession()
 {
-    if (m_server) {
-        runSession(u"select set_config('qirvo.account', ?, false)"_s, {m_account});
-        return;
-    }
-    // A file of an earlier version gets its log with the upgrade, and this again after it.
-    QSqlQuery hasLog(database());
-    if (!hasLog.exec(u"select count(*) from sqlite_master where type='table' and name='ChangeLog'"_s) ||
-        !hasLog.next())
-        throw QirvoError(u"无法准备操作日志：%1"_s.arg(DescribeDatabaseError(hasLog.lastError())));
-    if (hasLog.value(0).toInt() > 0) {
-        for (const QString& statement : ChangeLogSchema::fileSession() + AccountSchema::fileSession())
-            runSession(statement);
-        runSession(u"update qirvo_session set Account=?, Quiet=0"_s, {m_account});
-    }
-}
-
-void Connection::setLogQuiet(bool quiet)
-{
-    if (m_server) {
-        if (quiet)
-            throw QirvoError(u"服务器上的修改都要记入操作日志。"_s);
-        runSession(u"select set_config('qirvo.quiet', '', true)"_s);
-        return;
-    }
-    runSession(u"update qirvo_session set Quiet=?"_s, {quiet ? 1 : 0});
-}
-
-void Connection::logPayrollQuietly(const QString& action, const QString& details)
-{
-    if (m_server) {
-        runSession(u"select qirvo_log_payroll_quietly(?, ?)"_s, {action, details});
-        return;
-    }
-    ChangeLog::writeAction(action, details);
-    setLogQuiet(true);
+    m_setup.startSession(*this);
 }
 
 void Connection::claim(const QString& name)

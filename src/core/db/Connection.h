@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ConnectionSetup.h"
 #include "ServerAddress.h"
 #include "SqlDialect.h"
 
@@ -34,11 +35,12 @@ private:
 
 // The one database connection of the program. It takes the connection string the rest of the
 // program composes and opens the SQLite file named by its data source, or, once given a server
-// address, the Qirvo database on that PostgreSQL server.
+// address, the Qirvo database on that PostgreSQL server; the setup, which outlives it, readies
+// each connection for the schema.
 class Connection
 {
 public:
-    Connection();
+    explicit Connection(const ConnectionSetup& setup);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -83,17 +85,8 @@ public:
     // The login account the change log names, kept for every later (re)connection. Throws QirvoError.
     void setAccount(const QString& account);
     const QString& account() const { return m_account; }
-    // Makes the file connection's part of the change log (see ChangeLogSchema) once its schema has
-    // it; the server's is part of the schema. Throws QirvoError.
+    // Starts the setup's session anew, as after an upgrade that brought what it needs. Throws QirvoError.
     void prepareSession();
-    // Inside a transaction, for writes that log one line for the whole (closing, restore of a
-    // file): rows written while quiet are not logged one by one. Quiet ends with a rollback;
-    // before a commit, set it back to false. The file's only: on a server no account may keep
-    // its writes out of the log. Throws QirvoError.
-    void setLogQuiet(bool quiet);
-    // Inside a transaction: logs the payroll generation's line, then keeps the payroll rows it
-    // writes out of the log until setLogQuiet(false). Throws QirvoError.
-    void logPayrollQuietly(const QString& action, const QString& details);
 
     // Column names of a table, as the table declares them.
     const QStringList& tableColumns(const QString& table);
@@ -108,12 +101,11 @@ public:
 private:
     void openFile();
     void openServer();
-    void registerFunctions();
     void checkNotLocked();
-    void runSession(const QString& sql, const QVariantList& values = {});
 
     static inline int s_fileLockWaitMs = 30000;
 
+    const ConnectionSetup& m_setup;
     QString m_name;
     QString m_connectionString;
     QString m_account;

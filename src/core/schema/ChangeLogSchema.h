@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RefusalMarkers.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,10 +14,10 @@
 // temporary table on the file, session settings on the server.
 namespace ChangeLogSchema {
 
-inline const QString ClosedPeriodMarker = QStringLiteral("QIRVO-CLOSED-PERIOD");
+using RefusalMarkers::ClosedPeriodMarker;
 // A worker with work no closed period paid, or a work type with entries, is not deleted.
-inline const QString WorkerHasWorkMarker = QStringLiteral("QIRVO-WORKER-HAS-WORK");
-inline const QString WorkTypeInUseMarker = QStringLiteral("QIRVO-WORKTYPE-IN-USE");
+using RefusalMarkers::WorkerHasWorkMarker;
+using RefusalMarkers::WorkTypeInUseMarker;
 
 struct LoggedTable
 {

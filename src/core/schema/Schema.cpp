@@ -1,6 +1,6 @@
 #include "Schema.h"
 
-#include "Accounts.h"
+#include "AccountSchema.h"
 #include "ChangeLogSchema.h"
 #include "DatabaseFile.h"
 #include "QirvoError.h"

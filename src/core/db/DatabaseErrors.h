@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QSqlError;
 
@@ -32,3 +35,13 @@ QString DescribeDatabaseError(const QSqlError& error);
 // Throws the failure of an action: "failedAction：" and its description, or, for a damaged file,
 // DamagedDatabaseError with the message that says how to put a backup in its place.
 [[noreturn]] void ThrowDatabaseError(const QString& failedAction, const QSqlError& error);
+
+// What the words of a failure take from the store the program has open, given by whoever holds
+// its connection: the closed periods a refusal names, newest first, and the database file a
+// damaged-file message names (empty on a server). Without it, the words stand without them.
+struct FailureContext
+{
+    std::function<QStringList()> closedPeriods;
+    std::function<QString()> databaseFile;
+};
+void SetFailureContext(FailureContext context);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ConnectionSetup.h"
+
+// What a Qirvo store needs on each connection: on a server, the schema checked and brought to the
+// newest version; on the file, the program's own functions the statements use. Then the session
+// the change log and the account rules read: the account, and nothing kept out of the log.
+class StoreSession : public ConnectionSetup
+{
+public:
+    // The one setup every connection of the program uses.
+    static const StoreSession& instance();
+
+    void connected(Connection& connection) const override;
+    void startSession(Connection& connection) const override;
+};
