@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -40,15 +42,10 @@ public:
     // Throws QirvoError when a payroll of that range would overlap a closed period.
     static void refusePayrollOver(const QDate& start, const QDate& end);
 
-    // Closes the range for the connection's account and logs it, in one transaction: the payroll
-    // listed is kept as the period's paid payroll and leaves the working list. Throws QirvoError,
-    // closing nothing, for an empty range or one overlapping a closed period. A server checks the
-    // modification password and the account's right itself; on the file the program's question
-    // before has checked it.
-    static ClosedPeriod close(const QDate& start, const QDate& end, const QString& modifyPassword);
-    // Reopens the newest closed period and logs it: its paid payroll becomes the working one again
-    // in place of what was listed. Throws QirvoError when none is closed.
-    static ClosedPeriod reopenLast(const QString& modifyPassword);
-    // The paid payroll of a closed period, the period's start bound; the columns of Payfor.
-    static QString paidPayrollSql();
+    // A statement on the program's connection, in the file's words. Throws QirvoError.
+    static QSqlQuery run(const QString& sql, const QVariantList& params = {});
+    // A stored day, ISO text on the file or a date on the server; no day for an empty value.
+    static QDate dayOf(const QVariant& value);
+    // "2026-11-01 至 2026-11-30"
+    static QString range(const QDate& start, const QDate& end);
 };

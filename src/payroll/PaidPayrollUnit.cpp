@@ -6,6 +6,7 @@
 #include "HandlerGuard.h"
 #include "ListControls.h"
 #include "PayrollColumns.h"
+#include "PeriodClosing.h"
 #include "Query.h"
 #include "ReportComponent.h"
 #include "ShareDM.h"
@@ -81,7 +82,7 @@ void TPaidPayrollfrm::cbxPeriodChange()
         ADOQueryPaid->close();
         return;
     }
-    OpenQuery(*ADOQueryPaid, ClosedPeriods::paidPayrollSql(), {cbxPeriod->currentData().toDate()});
+    OpenQuery(*ADOQueryPaid, PeriodClosing::paidPayrollSql(), {cbxPeriod->currentData().toDate()});
 }
 
 void TPaidPayrollfrm::btnPrintClick()

@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "PasswordRules.h"
 #include "PayrollGenerator.h"
+#include "PeriodClosing.h"
 #include "PlainSql.h"
 #include "QirvoError.h"
 #include "ServerCopies.h"
@@ -44,7 +45,7 @@ void TestServerRights::init()
         u"values ('A1', '张三', 1, 5, '2026-11-05')"_s);
     PasswordRules::setModifyPassword(u"mod"_s);
     PayrollGenerator::generate({u"张三"_s}, QDate(2026, 11, 1), QDate(2026, 11, 30));
-    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
+    PeriodClosing::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
 }
 
 void TestServerRights::cleanup()
@@ -136,17 +137,17 @@ void TestServerRights::administratorClosesOnlyThroughTheGuardedFunction()
     QVERIFY(connection.logIn(u"系统管理员"_s, u"admin"_s));
     connection.setAccount(u"系统管理员"_s);
     try {
-        ClosedPeriods::close(QDate(2026, 12, 1), QDate(2026, 12, 31), u"wrong"_s);
+        PeriodClosing::close(QDate(2026, 12, 1), QDate(2026, 12, 31), u"wrong"_s);
         QFAIL("a wrong modification password must be refused");
     } catch (const QirvoError& error) {
         QVERIFY2(error.message().contains(u"单据修改密码不对"_s), qPrintable(error.message()));
     }
-    const ClosedPeriod closed = ClosedPeriods::close(QDate(2026, 12, 1), QDate(2026, 12, 31), u"mod"_s);
+    const ClosedPeriod closed = PeriodClosing::close(QDate(2026, 12, 1), QDate(2026, 12, 31), u"mod"_s);
     QCOMPARE(closed.account, u"系统管理员"_s);
     QCOMPARE(
         m_db->texts(u"select LogAccount from ChangeLog where LogKind = '结账' order by LogIndex"_s).last(),
         u"系统管理员"_s);
-    const ClosedPeriod reopened = ClosedPeriods::reopenLast(u"mod"_s);
+    const ClosedPeriod reopened = PeriodClosing::reopenLast(u"mod"_s);
     QCOMPARE(reopened.start, QDate(2026, 12, 1));
 }
 

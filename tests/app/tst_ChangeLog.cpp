@@ -8,6 +8,7 @@
 #include "MessageBoxRecorder.h"
 #include "PasswordRules.h"
 #include "PayrollGenerator.h"
+#include "PeriodClosing.h"
 #include "QirvoError.h"
 #include "Query.h"
 #include "ReportComponent.h"
@@ -135,7 +136,7 @@ void TestChangeLog::eachChangeLeavesOneLine_data()
     }) << u"工资表"_s << u"修改"_s << u"payforBase=1000"_s
                                           << u"payforBase=1200"_s;
     QTest::newRow("period closed") << Change([](TestChangeLog*) {
-        ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
+        PeriodClosing::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
     }) << u"结账"_s << u"结账"_s << QString()
                                    << u"2026-11-01 至 2026-11-30"_s;
     QTest::newRow("login password changed, not written down") << Change([](TestChangeLog*) {
@@ -193,7 +194,7 @@ void TestChangeLog::failedChangeLeavesNoLine()
     QFETCH(QString, table);
     QFETCH(std::function<void()>, change);
     if (table.isEmpty())
-        ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
+        PeriodClosing::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
     else
         m_db->refuse(u"diskfull"_s, u"insert"_s, table, u"disk full"_s);
     const int before = lineCount();

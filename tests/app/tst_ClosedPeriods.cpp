@@ -10,6 +10,7 @@
 #include "PasswordRules.h"
 #include "PasswordUnit.h"
 #include "PayrollGenerator.h"
+#include "PeriodClosing.h"
 #include "QirvoError.h"
 #include "Query.h"
 #include "ShareDMUnit.h"
@@ -355,13 +356,13 @@ void TestClosedPeriods::reopeningTheLastPeriodLetsChangesThrough()
 
 void TestClosedPeriods::closedPeriodsNeverOverlap()
 {
-    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
-    QVERIFY_THROWS_EXCEPTION(QirvoError, ClosedPeriods::close(QDate(2026, 11, 30), QDate(2026, 12, 15), {}));
-    QVERIFY_THROWS_EXCEPTION(QirvoError, ClosedPeriods::close(QDate(2026, 10, 1), QDate(2026, 12, 31), {}));
-    QVERIFY_THROWS_EXCEPTION(QirvoError, ClosedPeriods::close(QDate(2026, 12, 31), QDate(2026, 12, 1), {}));
-    ClosedPeriods::close(QDate(2026, 12, 1), QDate(2026, 12, 31), {});
+    PeriodClosing::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
+    QVERIFY_THROWS_EXCEPTION(QirvoError, PeriodClosing::close(QDate(2026, 11, 30), QDate(2026, 12, 15), {}));
+    QVERIFY_THROWS_EXCEPTION(QirvoError, PeriodClosing::close(QDate(2026, 10, 1), QDate(2026, 12, 31), {}));
+    QVERIFY_THROWS_EXCEPTION(QirvoError, PeriodClosing::close(QDate(2026, 12, 31), QDate(2026, 12, 1), {}));
+    PeriodClosing::close(QDate(2026, 12, 1), QDate(2026, 12, 31), {});
     QCOMPARE(ClosedPeriods::all().size(), 2);
-    QCOMPARE(ClosedPeriods::reopenLast({}).start, QDate(2026, 12, 1));
+    QCOMPARE(PeriodClosing::reopenLast({}).start, QDate(2026, 12, 1));
     QCOMPARE(ClosedPeriods::all().first().start, QDate(2026, 11, 1));
 }
 

@@ -11,6 +11,7 @@
 #include "PasswordRules.h"
 #include "PasswordUnit.h"
 #include "PayrollGenerator.h"
+#include "PeriodClosing.h"
 #include "Query.h"
 #include "ReportComponent.h"
 #include "ReportPage.h"
@@ -226,7 +227,7 @@ void TestPaidPeriods::payrollRowsOfAClosedPeriodAreRefused()
     generate(QDate(2026, 11, 1), QDate(2026, 11, 30));
     QCOMPARE(listed(*m_form->ADOQueryPayfor, u"payforUser"_s), (QStringList{u"张三"_s, u"李四"_s}));
     // Another workstation closes November while this one still lists its payroll.
-    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
+    PeriodClosing::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
     const QString before = payrollDigest();
     act(this);
     QCOMPARE(payrollDigest(), before);
@@ -243,7 +244,7 @@ void TestPaidPeriods::closingNeedsASetModificationPassword()
     SetModifyPasswordAsker([&asked](QWidget*) { return ++asked, int(QDialog::Accepted); });
     Clerk::click(m_form->btnClosePeriod);
     QVERIFY(ClosedPeriods::all().isEmpty());
-    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
+    PeriodClosing::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
     Clerk::click(m_form->btnReopenPeriod);
     QCOMPARE(ClosedPeriods::all().size(), 1);
     QCOMPARE(asked, 0);

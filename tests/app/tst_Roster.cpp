@@ -4,6 +4,7 @@
 #include "LoginUnit.h"
 #include "MainUnit.h"
 #include "MessageBoxRecorder.h"
+#include "PeriodClosing.h"
 #include "QirvoError.h"
 #include "Query.h"
 #include "QueryTableModel.h"
@@ -384,7 +385,7 @@ void TestRoster::renameCarriesTheWorkersRows()
     m_db->exec(
         u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforSum) values "
         u"(1, '张三', '2026-11-01', '2026-11-30', 1605)"_s);
-    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
+    PeriodClosing::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
     m_db->exec(
         u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforSum) values "
         u"(1, '张三', '2026-12-01', '2026-12-31', 1507)"_s);
@@ -425,7 +426,7 @@ void TestRoster::workerWithUnpaidWorkIsNotDeleted()
     QCOMPARE(names(), u"张三,O'Neil"_s);
 
     // O'Neil's only entry is in a paid and closed month: he may leave the roster.
-    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
+    PeriodClosing::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
     m_boxes->clear();
     m_boxes->queueAnswer(MessageBox::Answer::Yes);
     Clerk::clickCell(view(), 1, 3);

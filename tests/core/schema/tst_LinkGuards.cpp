@@ -1,4 +1,5 @@
 #include "ClosedPeriods.h"
+#include "PeriodClosing.h"
 #include "PlainSql.h"
 #include "Schema.h"
 #include "ServerSchema.h"
@@ -44,7 +45,7 @@ void TestLinkGuards::init()
     m_db->exec(u"insert into Payfor (PayforEnable, payforUser, payforStartDate, payforEndDate, payforBase, "
                u"payforSum) values (1, '张三', '2026-11-01', '2026-11-30', 1000, 1105), "
                u"(1, '李四', '2026-11-01', '2026-11-30', 800, 790)"_s);
-    ClosedPeriods::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
+    PeriodClosing::close(QDate(2026, 11, 1), QDate(2026, 11, 30), {});
 }
 
 void TestLinkGuards::cleanup()
