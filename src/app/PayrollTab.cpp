@@ -63,7 +63,7 @@ void TQirvofrm::RefreshPayrollList()
 {
     // The version first: a payroll written between the two reads counts as unseen.
     m_payrollVersion = PayrollGenerator::storedVersion();
-    OpenQuery(*ADOQueryPayfor, u"select * from  payfor where PayforEnable=True"_s);
+    OpenTable(*ADOQueryPayfor, u"Payfor"_s, u"select * from  payfor where PayforEnable=True"_s);
 }
 
 void TQirvofrm::btn14Click()

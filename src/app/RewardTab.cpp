@@ -40,7 +40,7 @@ QWidget* TQirvofrm::buildRewardTab()
 
 void TQirvofrm::RefreshRewardList(const Condition& filter)
 {
-    OpenQuery(*ADOQueryjcheng,
+    OpenTable(*ADOQueryjcheng, u"jcheng"_s,
               u"select *,iif(jchengSum>0,'奖励','惩罚') as jcTypeStr from jcheng where 0=0"_s + filter.text,
               filter.params);
 }

@@ -31,7 +31,8 @@ QWidget* TQirvofrm::buildWorkTypeTab()
 
 void TQirvofrm::RefreshCounterList(const Condition& condition)
 {
-    OpenQuery(*ADOQueryCounter, u"select * from [Counter] where 0=0"_s + condition.text, condition.params);
+    OpenTable(*ADOQueryCounter, u"Counter"_s, u"select * from [Counter] where 0=0"_s + condition.text,
+              condition.params);
 }
 
 void TQirvofrm::btn11Click()

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 void AppendRow(Query& query, const QString& table)
 {
-    query.setSql(u"select * from %1 where 0=1"_s.arg(table));
+    query.setTableSql(table, u"select * from %1 where 0=1"_s.arg(table));
     query.open();
     query.append();
 }
@@ -21,11 +21,18 @@ void OpenRow(Query& query, const QString& sql, const QVariantList& params, const
         throw QirvoError(goneMessage);
 }
 
-void EditRow(Query& query, const QString& sql, const QVariantList& params, const QString& goneMessage)
+namespace {
+
+void openTableRow(Query& query, const QString& table, const QString& sql, const QVariantList& params,
+                  const QString& goneMessage)
 {
-    OpenRow(query, sql, params, goneMessage);
-    query.edit();
+    query.setTableSql(table, sql, params);
+    query.open();
+    if (query.recordCount() == 0)
+        throw QirvoError(goneMessage);
 }
+
+} // namespace
 
 ShownRow RowAsShown(const Query& query, const QStringList& fields)
 {
@@ -35,10 +42,10 @@ ShownRow RowAsShown(const Query& query, const QStringList& fields)
     return shown;
 }
 
-void EditRowAsShown(Query& query, const QString& sql, const QVariantList& params, const ShownRow& shown,
-                    const QString& goneMessage)
+void EditRowAsShown(Query& query, const QString& table, const QString& sql, const QVariantList& params,
+                    const ShownRow& shown, const QString& goneMessage)
 {
-    OpenRow(query, sql, params, goneMessage);
+    openTableRow(query, table, sql, params, goneMessage);
     // Compared as the editor shows values, so 5 and 5.0, or a day and its text, are alike.
     for (auto field = shown.cbegin(); field != shown.cend(); ++field)
         if (VariantToText(query.value(field.key())) != VariantToText(field.value()))

@@ -47,9 +47,10 @@ QString BuildConnectionString(const QString& databasePath, const QString& passwo
            u";Jet OLEDB:Database Password="_s + password;
 }
 
-void OpenQuery(Query& query, const QString& sql, const QVariantList& params)
+namespace {
+
+void openReportingLater(Query& query)
 {
-    query.setSql(sql, params);
     try {
         query.open();
     } catch (const DamagedDatabaseError&) {
@@ -58,6 +59,20 @@ void OpenQuery(Query& query, const QString& sql, const QVariantList& params)
     } catch (const QirvoError&) {
         // Callers learn of the failure when they read the closed query, whose error names the cause.
     }
+}
+
+} // namespace
+
+void OpenQuery(Query& query, const QString& sql, const QVariantList& params)
+{
+    query.setSql(sql, params);
+    openReportingLater(query);
+}
+
+void OpenTable(Query& query, const QString& table, const QString& sql, const QVariantList& params)
+{
+    query.setTableSql(table, sql, params);
+    openReportingLater(query);
 }
 
 int ExecSQLText(Query& query, const QString& sql, const QVariantList& params)
@@ -99,7 +114,10 @@ QStringList DistinctValues(const QString& table, const QString& column, const Co
 QVariant LookupFieldValue(const QString& table, const QString& column, const Condition& where)
 {
     Query& lookup = ShareDM->ADOQueryLookup;
-    OpenQuery(lookup, u"Select * from "_s + table + u" where "_s + where.text, where.params);
+    OpenQuery(lookup,
+              u"Select * from %1 where %2 order by %3"_s.arg(table, where.text,
+                                                             ShareDM->ADOConnection1.dialect().rowKey(table)),
+              where.params);
     if (lookup.recordCount() == 0)
         return {};
     const QVariant value = lookup.value(column);
@@ -115,7 +133,7 @@ bool UpdateTwoFields(const QString& table, const Condition& where, const QString
 {
     Query& lookup = ShareDM->ADOQueryLookup;
     try {
-        lookup.setSql(u"Select * from "_s + table + u" where "_s + where.text, where.params);
+        lookup.setTableSql(table, u"Select * from "_s + table + u" where "_s + where.text, where.params);
         lookup.open();
         if (lookup.recordCount() == 0)
             lookup.append();

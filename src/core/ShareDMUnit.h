@@ -19,6 +19,8 @@ QString BuildConnectionString(const QString& databasePath, const QString& passwo
 
 // Opens a select; a failure leaves the query closed, and its next read reports the cause.
 void OpenQuery(Query& query, const QString& sql, const QVariantList& params = {});
+// The same for a select of the table alone whose rows may be changed (Query::setTableSql).
+void OpenTable(Query& query, const QString& table, const QString& sql, const QVariantList& params = {});
 // Runs a statement and returns the rows it changed; 0 after an error, whose text the query keeps
 // in lastError().
 int ExecSQLText(Query& query, const QString& sql, const QVariantList& params = {});

@@ -76,7 +76,7 @@ void WorkTypeStore::save(int index, const ShownRow& shown, const WorkTypeFields&
     Transaction transaction(ShareDM->ADOConnection1);
     prices.applyUpdates();
     Query& counter = temp();
-    EditRowAsShown(counter, u"select * from [Counter] where CounterIndex=?"_s, {index}, shown,
+    EditRowAsShown(counter, u"[Counter]"_s, u"select * from [Counter] where CounterIndex=?"_s, {index}, shown,
                    u"该工种已不存在，可能已被删除。"_s);
     writeFields(counter, fields);
     transaction.commit();

@@ -45,7 +45,7 @@ void PayrollRowStore::save(int index, const ShownRow& shown, const PayrollRowFie
 {
     ClosedPeriods::refuseChangeOfPayrollRow(index);
     Query& row = temp();
-    EditRowAsShown(row, RowSql, {index}, shown, GoneMessage);
+    EditRowAsShown(row, u"Payfor"_s, RowSql, {index}, shown, GoneMessage);
     row.setValue(u"payforUser"_s, fields.user);
     row.setValue(u"payforBase"_s, fields.base);
     row.setValue(u"payforjli"_s, fields.rewards);

@@ -77,7 +77,8 @@ void RewardStore::change(int index, const ShownRow& shown, const RewardFields& f
 {
     ClosedPeriods::refuseChangeOfRow(u"jcheng"_s, u"jchengDate"_s, u"jchengIndex"_s, index);
     ClosedPeriods::refuseChangeOn(fields.date);
-    EditRowAsShown(temp(), RowSql, {index}, shown, u"该条奖惩已不存在，可能已被删除，修改未保存。"_s);
+    EditRowAsShown(temp(), u"jcheng"_s, RowSql, {index}, shown,
+                   u"该条奖惩已不存在，可能已被删除，修改未保存。"_s);
     write(temp(), fields);
 }
 

@@ -121,8 +121,8 @@ void EntryStore::change(int index, const ShownRow& shown, const EntryFields& fie
 {
     ClosedPeriods::refuseChangeOfRow(u"RecordTable"_s, u"RecordRecordDate"_s, u"RecordIndex"_s, index);
     ClosedPeriods::refuseChangeOn(fields.date);
-    EditRowAsShown(temp(), u"Select * from RecordTable where RecordIndex=?"_s, {index}, shown,
-                   u"该记录已不存在，可能已被删除，修改未保存。"_s);
+    EditRowAsShown(temp(), u"RecordTable"_s, u"Select * from RecordTable where RecordIndex=?"_s, {index},
+                   shown, u"该记录已不存在，可能已被删除，修改未保存。"_s);
     write(temp(), fields);
 }
 

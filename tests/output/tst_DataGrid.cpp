@@ -84,7 +84,7 @@ void TestDataGrid::modelPassesTester()
     model.setColumns(rewardColumns());
     model.setEditable(true);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     QCOMPARE(model.rowCount(), 3);
     query().append();
     QCOMPARE(model.rowCount(), 4);
@@ -92,7 +92,7 @@ void TestDataGrid::modelPassesTester()
     query().post();
     query().remove();
     QCOMPARE(model.rowCount(), 3);
-    OpenQuery(query(), u"select * from jcheng where jchengSum>0"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng where jchengSum>0"_s);
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.data(model.index(0, 2)).toString(), u"10"_s);
     QCOMPARE(model.data(model.index(0, 2), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
@@ -110,7 +110,7 @@ void TestDataGrid::moneyLinesUpWithItsDecimals()
     grid.setColumns(
         {column(u"jchengUser"_s), MoneyColumn(u"jchengSum"_s, u"金额"_s, 80, GridColumn::Footer::Sum)});
     grid.setFooterVisible(true);
-    OpenQuery(query(), u"select * from jcheng order by jchengUser"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng order by jchengUser"_s);
     const QAbstractItemModel* model = grid.findChild<QTableView*>()->model();
     QStringList shown;
     for (int row = 0; row < model->rowCount(); ++row)
@@ -134,7 +134,7 @@ void TestDataGrid::wholeNumbersAndTotalsAreNeverCut()
     grid.setFooterVisible(true);
     grid.resize(600, 300);
     grid.show();
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     const QTableView* view = grid.findChild<QTableView*>();
     QVERIFY(view->columnWidth(1) > view->fontMetrics().horizontalAdvance(cardNumber));
     // A worker's wage, however narrow its column was given.
@@ -150,15 +150,15 @@ void TestDataGrid::footersFollowTheQuery()
     DataGrid grid(DataGrid::Kind::List, query());
     grid.setColumns(rewardColumns());
     grid.setFooterVisible(true);
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     QCOMPARE(grid.footerTexts(), (QStringList{u"3"_s, QString(), u"7.5"_s}));
 
-    OpenQuery(query(), u"select * from jcheng where jchengSum<0"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng where jchengSum<0"_s);
     QCOMPARE(grid.footerTexts(), (QStringList{u"1"_s, QString(), u"-2.5"_s}));
-    OpenQuery(query(), u"select * from jcheng where 0=1"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng where 0=1"_s);
     QCOMPARE(grid.footerTexts(), (QStringList{u"0"_s, QString(), u"0"_s}));
 
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     query().append();
     query().setValue(u"jchengSum"_s, 0.25);
     QCOMPARE(grid.footerTexts().last(), u"7.75"_s);
@@ -177,7 +177,7 @@ void TestDataGrid::highlightedRowIsCurrentRow()
 {
     DataGrid grid(DataGrid::Kind::List, query());
     grid.setColumns(rewardColumns());
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     QCOMPARE(grid.view()->currentIndex().row(), 0);
     query().last();
     QCOMPARE(grid.view()->currentIndex().row(), 2);
@@ -191,7 +191,7 @@ void TestDataGrid::downOnLastRowAppendsOnlyInEditGrids()
     for (const DataGrid::Kind kind : {DataGrid::Kind::List, DataGrid::Kind::Edit}) {
         DataGrid grid(kind, query());
         grid.setColumns(rewardColumns());
-        OpenQuery(query(), u"select * from jcheng"_s);
+        OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
         query().last();
         QTest::keyClick(grid.view(), Qt::Key_Down);
         const bool appends = kind == DataGrid::Kind::Edit;
@@ -209,7 +209,7 @@ void TestDataGrid::homeAndEndInAListGoToFirstAndLastRow()
     DataGrid grid(DataGrid::Kind::List, query());
     grid.setColumns(rewardColumns());
     QVERIFY(Clerk::showActive(&grid));
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     Clerk::clickCell(grid.view(), 1, 1);
     Clerk::press(Qt::Key_End);
     QCOMPARE(query().currentRow(), 2);
@@ -225,7 +225,7 @@ void TestDataGrid::clickingACellOpensNoEditor()
     DataGrid grid(DataGrid::Kind::Edit, query());
     grid.setColumns(rewardColumns());
     QVERIFY(Clerk::showActive(&grid));
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     QTableView* view = grid.view();
     Clerk::clickCell(view, 1, 1);
     QCOMPARE(QApplication::focusWidget(), view);
@@ -247,7 +247,7 @@ void TestDataGrid::insertAndEscape()
 {
     DataGrid grid(DataGrid::Kind::Edit, query());
     grid.setColumns(rewardColumns());
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     query().setCurrentRow(1);
     QTest::keyClick(grid.view(), Qt::Key_Insert);
     QCOMPARE(query().state(), Query::State::Insert);
@@ -264,7 +264,7 @@ void TestDataGrid::typedCellIsPostedOnRowChange()
     DataGrid grid(DataGrid::Kind::Edit, query());
     grid.setColumns(rewardColumns());
     QVERIFY(Clerk::showActive(&grid));
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     Clerk::clickCell(grid.view(), 0, 1);
     Clerk::press(Qt::Key_F2);
     Clerk::type(u"全勤'奖"_s);
@@ -290,7 +290,7 @@ void TestDataGrid::ctrlDeleteAsksFirst()
     boxes.queueAnswer(MessageBox::Answer(answer));
     DataGrid grid(DataGrid::Kind::List, query());
     grid.setColumns(rewardColumns());
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     QTest::keyClick(grid.view(), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(boxes.texts(), QStringList{u"Delete record?"_s});
     QCOMPARE(boxes.shown().first().kind, MessageBox::Kind::AskOkCancel);
@@ -306,7 +306,7 @@ void TestDataGrid::untouchedNewRowIsDroppedOnExit()
     auto* elsewhere = new QLineEdit(&window);
     QVERIFY(Clerk::showActive(&window));
     QSignalSpy exited(grid, &DataGrid::exited);
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     Clerk::clickCell(grid->view(), 2, 0);
     Clerk::press(Qt::Key_Down);
     QCOMPARE(query().state(), Query::State::Insert);
@@ -323,7 +323,7 @@ void TestDataGrid::doubleClickOnRowOnly()
     grid.resize(400, 300);
     QVERIFY(Clerk::showActive(&grid));
     QSignalSpy clicks(&grid, &DataGrid::dblClick);
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     QTableView* view = grid.view();
     const QRect second = view->visualRect(view->model()->index(1, 1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
@@ -352,7 +352,7 @@ void TestDataGrid::windowedFootersEqualTheDatabase()
     grid.setColumns(rewardColumns());
     grid.setFooterVisible(true);
     QVERIFY(Clerk::showActive(&grid));
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     QCOMPARE(grid.footerTexts(), database());
 
     Clerk::clickCell(grid.view(), 250, 0);
@@ -364,7 +364,7 @@ void TestDataGrid::windowedFootersEqualTheDatabase()
 
     m_db->exec(u"insert into jcheng (jchengUser, jchengSum) values ('new', 12.125)"_s);
     m_db->exec(u"update jcheng set jchengSum=jchengSum+1 where jchengUser like 'w1%'"_s);
-    OpenQuery(query(), u"select * from jcheng"_s);
+    OpenTable(query(), u"jcheng"_s, u"select * from jcheng"_s);
     QCOMPARE(grid.footerTexts(), database());
     Clerk::clickCell(grid.view(), 1, 0);
     Clerk::press(Qt::Key_End);
@@ -378,7 +378,7 @@ void TestDataGrid::unreadablePageIsToldOnceAndTheListStaysUsable()
     m_db->exec(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
                u"insert into jcheng (jchengUser, jchengSum) select 'w', 1 from n"_s);
     query().setWindowed(u"rowid"_s);
-    query().setSql(u"select * from jcheng"_s);
+    query().setTableSql(u"jcheng"_s, u"select * from jcheng"_s);
     query().open();
     MessageBoxRecorder boxes;
     DataGrid grid(DataGrid::Kind::List, query());

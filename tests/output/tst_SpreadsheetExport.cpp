@@ -64,7 +64,7 @@ void TestSpreadsheetExport::init()
                u"(1, '123', '2008-03-01', '2008-03-31', 800, 0, 0, 0, 800), "
                u"(1, 'O''Neil', '2008-03-01', '2008-03-31', 900, null, -2.25, 10, 907.75)"_s);
     m_query = std::make_unique<Query>(m_db->shareDM().ADOConnection1);
-    m_query->setSql(u"select * from payfor where PayforEnable=True"_s);
+    m_query->setTableSql(u"Payfor"_s, u"select * from payfor where PayforEnable=True"_s);
     m_query->open();
     m_out = std::make_unique<QTemporaryDir>();
 }
@@ -204,7 +204,7 @@ void TestSpreadsheetExport::windowedListExportsEveryRow()
                    {u"工人%1"_s.arg(i), i + 0.5});
     Query payroll(m_db->shareDM().ADOConnection1);
     payroll.setWindowed(u"rowid"_s, 16);
-    payroll.setSql(u"select * from payfor where PayforEnable=True"_s);
+    payroll.setTableSql(u"Payfor"_s, u"select * from payfor where PayforEnable=True"_s);
     payroll.open();
     const QString path = m_out->filePath(u"long.xlsx"_s);
     SpreadsheetExport::writeWorkbook(payrollColumns(), payroll, Clock::today(), path);

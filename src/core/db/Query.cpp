@@ -22,7 +22,7 @@ namespace {
 
 const QString RowIdField = u"__rowid__"_s;
 
-// A select of plain columns from one table can be written back; anything else is read-only.
+// The parts of a select from one table: its columns, the table, and what follows (where, order by).
 const QRegularExpression& singleTableSelect()
 {
     static const QRegularExpression pattern(
@@ -127,11 +127,11 @@ bool Query::openWindow()
         QVariantList params;
         for (const QVariant& param : std::as_const(m_params))
             params << toSqlValue(param);
-        const SqlDialect& dialect = m_connection.dialect();
-        const QRegularExpressionMatch table = singleTableSelect().match(m_sql);
-        const QString key = table.hasMatch() && m_windowKey.compare(u"rowid"_s, Qt::CaseInsensitive) == 0
-                                ? dialect.rowKey(unbracketed(table.captured(2)))
-                                : m_windowKey;
+        const bool byRow = m_windowKey.compare(u"rowid"_s, Qt::CaseInsensitive) == 0;
+        // Rows are numbered only in a table the dataset was opened with; anything else is read whole.
+        if (byRow && m_table.isEmpty())
+            return false;
+        const QString key = byRow ? m_connection.dialect().rowKey(m_table) : m_windowKey;
         window =
             RowWindow::open(m_connection, m_sql, params, key, m_totalledFields, m_pageRows, m_keyReading);
     } catch (const QirvoError& error) {
@@ -140,11 +140,7 @@ bool Query::openWindow()
     }
     if (!window)
         return false;
-    const QRegularExpressionMatch match = singleTableSelect().match(m_sql);
     emit aboutToReset();
-    m_table = match.hasMatch() && m_windowKey.compare(u"rowid"_s, Qt::CaseInsensitive) == 0
-                  ? unbracketed(match.captured(2))
-                  : QString();
     m_fields = window->fields();
     m_window = std::move(window);
     m_current = m_window->size() == 0 ? -1 : 0;
@@ -160,6 +156,13 @@ void Query::setSql(const QString& sql, const QVariantList& params)
     close();
     m_sql = sql;
     m_params = params;
+    m_table.clear();
+}
+
+void Query::setTableSql(const QString& table, const QString& sql, const QVariantList& params)
+{
+    setSql(sql, params);
+    m_table = unbracketed(table);
 }
 
 void Query::open()
@@ -171,10 +174,14 @@ void Query::open()
 
     const SqlDialect& dialect = m_connection.dialect();
     QString statementText = m_sql;
-    QString table;
-    const QRegularExpressionMatch match = singleTableSelect().match(m_sql);
-    if (match.hasMatch() && !groupedSelect().match(m_sql).hasMatch()) {
-        table = unbracketed(match.captured(2));
+    const QString& table = m_table;
+    if (!table.isEmpty()) {
+        const QRegularExpressionMatch match = singleTableSelect().match(m_sql);
+        if (!match.hasMatch() || groupedSelect().match(m_sql).hasMatch() ||
+            unbracketed(match.captured(2)).compare(table, Qt::CaseInsensitive) != 0) {
+            m_lastError = u"数据集的语句不是对表 %1 的简单查询，不能修改它的行。"_s.arg(table);
+            throw QirvoError(m_lastError);
+        }
         m_selectList = match.captured(1);
         QString rest = match.captured(3);
         // The file gives a table's rows in the order they were added; the server, unless told,
@@ -221,7 +228,6 @@ void Query::open()
     }
 
     emit aboutToReset();
-    m_table = table;
     m_fields = fields;
     m_rows = std::move(rows);
     m_current = m_rows.isEmpty() ? -1 : 0;
@@ -274,7 +280,6 @@ void Query::close()
     if (m_state == State::Inactive)
         return;
     emit aboutToReset();
-    m_table.clear();
     m_selectList.clear();
     m_fields.clear();
     m_rows.clear();

@@ -17,9 +17,10 @@
 class Connection;
 class RowWindow;
 
-// A dataset over one statement: it holds the rows of its last select, a current row, and, when
-// the statement reads a single table, lets rows be edited, inserted and deleted there. Every
-// change is written to the database when it is posted.
+// A dataset over one statement: it holds the rows of its last select and a current row. Whoever
+// opens it says whether its rows may be written: a select from one table, opened with that table
+// named, lets rows be edited, inserted and deleted there, each change written when it is posted;
+// any other statement is read as written and never written back.
 class Query : public QObject
 {
     Q_OBJECT
@@ -39,13 +40,18 @@ public:
     explicit Query(Connection& connection, QObject* parent = nullptr);
     ~Query() override;
 
+    // A statement read as written; its rows cannot be changed.
     void setSql(const QString& sql, const QVariantList& params = {});
+    // A select of the table alone ("select * from T where ..."), whose rows may be changed. Rows
+    // come in the order of the table's key unless the statement orders them. Opening throws
+    // QirvoError when the statement reads anything else.
+    void setTableSql(const QString& table, const QString& sql, const QVariantList& params = {});
     const QString& sql() const { return m_sql; }
 
     // A list for looking at: from the next open on, only the keys of its rows are read (keyColumn,
-    // unique per row, "rowid" for a single table), the rows a page at a time as they are read, and
-    // the totals of the totalled fields in the same pass, so a long result costs what is shown.
-    // Its rows can be removed, not edited or added. A statement it cannot page is read whole.
+    // unique per row, "rowid" for a dataset opened with its table), the rows a page at a time as they are
+    // read, and the totals of the totalled fields in the same pass, so a long result costs what is shown. Its
+    // rows can be removed, not edited or added. A statement it cannot page is read whole.
     void setWindowed(const QString& keyColumn, int pageRows = 256,
                      KeyReading keyReading = KeyReading::AllAtOnce);
     void setTotalledFields(const QStringList& fields) { m_totalledFields = fields; }

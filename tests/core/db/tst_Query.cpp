@@ -53,7 +53,7 @@ private:
 void TestQuery::walksRowsToEof()
 {
     m_db->exec(u"insert into [User] (UserName) values ('a'), ('b')"_s);
-    OpenQuery(temp(), u"Select * from [User]"_s);
+    OpenTable(temp(), u"User"_s, u"Select * from [User]"_s);
     QCOMPARE(temp().recordCount(), 2);
     QStringList seen;
     while (!temp().eof()) {
@@ -63,7 +63,7 @@ void TestQuery::walksRowsToEof()
     QCOMPARE(seen, (QStringList{u"a"_s, u"b"_s}));
     QCOMPARE(temp().currentRow(), 1);
 
-    OpenQuery(temp(), u"Select * from [User] where UserName=?"_s, {u"none"_s});
+    OpenTable(temp(), u"User"_s, u"Select * from [User] where UserName=?"_s, {u"none"_s});
     QVERIFY(temp().eof());
     QCOMPARE(temp().recordCount(), 0);
 }
@@ -85,7 +85,7 @@ void TestQuery::closedDatasetErrorNamesTheCause()
 
 void TestQuery::appendPostShowsNewKey()
 {
-    OpenQuery(temp(), u"Select * from [Counter] where CounterSerial=?"_s, {u"mark"_s});
+    OpenTable(temp(), u"Counter"_s, u"Select * from [Counter] where CounterSerial=?"_s, {u"mark"_s});
     temp().append();
     temp().setValue(u"CounterSerial"_s, u"mark"_s);
     QVERIFY(temp().value(u"CounterIndex"_s).isNull());
@@ -100,7 +100,7 @@ void TestQuery::appendPostShowsNewKey()
 void TestQuery::editWritesOnlyThatRow()
 {
     m_db->exec(u"insert into Price (PriceCounter, PriceValue) values (1, 1.5), (1, 1.5)"_s);
-    OpenQuery(temp(), u"select * from Price where PriceCounter=1"_s);
+    OpenTable(temp(), u"Price"_s, u"select * from Price where PriceCounter=1"_s);
     temp().next();
     temp().edit();
     temp().setValue(u"PriceValue"_s, 2.25);
@@ -113,7 +113,7 @@ void TestQuery::editWritesOnlyThatRow()
 void TestQuery::cancelDropsUnpostedRow()
 {
     m_db->exec(u"insert into [User] (UserName) values ('a')"_s);
-    OpenQuery(temp(), u"Select * from [User]"_s);
+    OpenTable(temp(), u"User"_s, u"Select * from [User]"_s);
     temp().append();
     temp().setValue(u"UserName"_s, u"b"_s);
     QCOMPARE(temp().recordCount(), 2);
@@ -132,7 +132,8 @@ void TestQuery::cancelDropsUnpostedRow()
 void TestQuery::removeDeletesCurrentRow()
 {
     m_db->exec(u"insert into jcheng (jchengUser, jchengSum) values ('a', 1), ('b', -2), ('c', 3)"_s);
-    OpenQuery(temp(), u"select *,iif(jchengSum>0,'奖励','惩罚') as jcTypeStr from jcheng where 0=0"_s);
+    OpenTable(temp(), u"jcheng"_s,
+              u"select *,iif(jchengSum>0,'奖励','惩罚') as jcTypeStr from jcheng where 0=0"_s);
     temp().setCurrentRow(1);
     QCOMPARE(temp().value(u"jcTypeStr"_s).toString(), u"惩罚"_s);
     temp().remove();
@@ -156,12 +157,25 @@ void TestQuery::joinIsReadOnly()
     QVERIFY(!temp().isUpdatable());
     QVERIFY_THROWS_EXCEPTION(QirvoError, temp().edit());
     QVERIFY_THROWS_EXCEPTION(QirvoError, temp().remove());
+
+    // Only whoever opens a dataset says it may be written, however plain its statement.
+    OpenQuery(temp(), u"select * from [Counter]"_s);
+    QVERIFY(!temp().isUpdatable());
+    QVERIFY_THROWS_EXCEPTION(QirvoError, temp().edit());
+    QVERIFY_THROWS_EXCEPTION(QirvoError, temp().append());
+    QCOMPARE(m_db->scalar(u"select count(*) from [Counter]"_s).toInt(), 1);
+    // A table named for a statement that reads more than that table is refused, not guessed at.
+    temp().setTableSql(u"RecordTable"_s,
+                       u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex"_s);
+    QVERIFY_THROWS_EXCEPTION(QirvoError, temp().open());
+    QVERIFY(!temp().isActive());
 }
 
 void TestQuery::computedColumnIsNotWritable()
 {
     m_db->exec(u"insert into jcheng (jchengUser, jchengSum) values ('a', 1)"_s);
-    OpenQuery(temp(), u"select *,iif(jchengSum>0,'奖励','惩罚') as jcTypeStr from jcheng where 0=0"_s);
+    OpenTable(temp(), u"jcheng"_s,
+              u"select *,iif(jchengSum>0,'奖励','惩罚') as jcTypeStr from jcheng where 0=0"_s);
     QVERIFY_THROWS_EXCEPTION(QirvoError, temp().setValue(u"jcTypeStr"_s, u"x"_s));
     temp().cancel();
     temp().setValue(u"jchengSum"_s, -5);
@@ -176,7 +190,7 @@ void TestQuery::signalsFollowChanges()
     QSignalSpy inserted(&temp(), &Query::rowInserted);
     QSignalSpy changed(&temp(), &Query::rowChanged);
     QSignalSpy removed(&temp(), &Query::rowRemoved);
-    OpenQuery(temp(), u"Select * from [User]"_s);
+    OpenTable(temp(), u"User"_s, u"Select * from [User]"_s);
     QCOMPARE(reset.count(), 1);
     temp().append();
     QCOMPARE(inserted.count(), 1);
@@ -190,7 +204,7 @@ void TestQuery::signalsFollowChanges()
 
 void TestQuery::datesAndBooleansAreStoredPlainly()
 {
-    OpenQuery(temp(), u"select * from Payfor"_s);
+    OpenTable(temp(), u"Payfor"_s, u"select * from Payfor"_s);
     temp().append();
     temp().setValue(u"payforStartDate"_s, QDate(2026, 1, 31));
     temp().setValue(u"PayforEnable"_s, true);
@@ -223,7 +237,7 @@ void TestQuery::changeMadeMeanwhileIsNotWrittenOver()
     QFETCH(QString, refusal);
     QFETCH(QString, stored);
     m_db->exec(u"insert into [User] (UserName, UserBase) values ('a', 1600)"_s);
-    OpenQuery(temp(), u"Select * from [User]"_s);
+    OpenTable(temp(), u"User"_s, u"Select * from [User]"_s);
     m_db->exec(meanwhile);
     temp().edit();
     temp().setValue(u"UserBase"_s, 1800.0);
@@ -261,14 +275,14 @@ void TestQuery::lostServerConnectionIsToldAndMadeAnew()
     QSqlDatabase::removeDatabase(u"other"_s);
     MessageBoxRecorder boxes;
     QVERIFY(!runHandler(nullptr, [&] {
-        temp().setSql(u"Select * from [User]"_s);
+        temp().setTableSql(u"User"_s, u"Select * from [User]"_s);
         temp().open();
     }));
     QCOMPARE(boxes.texts().size(), 1);
     QVERIFY2(boxes.texts().first().contains(u"与数据库服务器的连接已中断"_s),
              qPrintable(boxes.texts().first()));
     QVERIFY(runHandler(nullptr, [&] {
-        temp().setSql(u"Select * from [User]"_s);
+        temp().setTableSql(u"User"_s, u"Select * from [User]"_s);
         temp().open();
     }));
     QCOMPARE(temp().recordCount(), 1);
@@ -328,6 +342,8 @@ void TestQuery::windowedRowsEqualTheWholeResult_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("totalled");
     QTest::addColumn<KeyReading>("keyReading");
+    // The table whose rows the list may remove, for a list numbered by rowid.
+    QTest::addColumn<QString>("table");
     // The whole result's statement where the window's differs: rows alike in their order come by
     // their key.
     QTest::addColumn<QString>("wholeSql");
@@ -336,38 +352,39 @@ void TestQuery::windowedRowsEqualTheWholeResult_data()
            u"between ? "
            u"and ? Order By RecordRecordDate"_s
         << QVariantList{u"2026-01-05"_s, u"2026-02-20"_s} << u"RecordIndex"_s << u"RecordSum"_s
-        << KeyReading::AllAtOnce
+        << KeyReading::AllAtOnce << QString()
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordRecordDate "
            u"between ? and ? Order By RecordRecordDate, RecordIndex"_s;
     QTest::newRow("one worker's entries, whole with the first keys")
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser=? Order By "
            u"RecordRecordDate desc, RecordIndex desc"_s
         << QVariantList{u"工人3"_s} << u"RecordIndex"_s << u"RecordNumber"_s << KeyReading::AllAtOnce
-        << QString();
+        << QString() << QString();
     QTest::newRow("entries of a worker, through a subquery")
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser in (select "
            u"UserName from (select '工人3' as UserName union all select '工人4') as names) Order By RecordIndex"_s
-        << QVariantList{} << u"RecordIndex"_s << u"RecordNumber"_s << KeyReading::AllAtOnce << QString();
+        << QVariantList{} << u"RecordIndex"_s << u"RecordNumber"_s << KeyReading::AllAtOnce << QString()
+        << QString();
     QTest::newRow("entries of two workers, a top-level or")
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser=? or "
            u"RecordCounter=CounterIndex and RecordUser=? Order By RecordIndex"_s
         << QVariantList{u"工人3"_s, u"工人4"_s} << u"RecordIndex"_s << u"RecordSum"_s << KeyReading::AllAtOnce
-        << QString();
+        << QString() << QString();
     QTest::newRow("a single table with a computed column")
         << u"select *,iif(jchengSum>0,'奖励','惩罚') as jcTypeStr from jcheng where 0=0"_s << QVariantList{}
-        << u"rowid"_s << u"jchengSum"_s << KeyReading::AllAtOnce << QString();
+        << u"rowid"_s << u"jchengSum"_s << KeyReading::AllAtOnce << u"jcheng"_s << QString();
     QTest::newRow("a single table without condition")
         << u"select * from jcheng"_s << QVariantList{} << u"rowid"_s << u"jchengSum"_s
-        << KeyReading::AllAtOnce << QString();
+        << KeyReading::AllAtOnce << u"jcheng"_s << QString();
     QTest::newRow("newest first, keys read as they are reached")
         << u"Select * from RecordTable,[Counter] where RecordCounter=CounterIndex and RecordUser<>? "
            u"Order By RecordRecordDate desc, RecordIndex desc"_s
-        << QVariantList{u"工人4"_s} << u"RecordIndex"_s << u"RecordSum"_s << KeyReading::AsNeeded
+        << QVariantList{u"工人4"_s} << u"RecordIndex"_s << u"RecordSum"_s << KeyReading::AsNeeded << QString()
         << QString();
     QTest::newRow("grouped: read whole")
         << u"select RecordUser, sum(RecordSum) as s from RecordTable group by "
            u"RecordUser"_s
-        << QVariantList{} << u"rowid"_s << QString() << KeyReading::AllAtOnce << QString();
+        << QVariantList{} << u"rowid"_s << QString() << KeyReading::AllAtOnce << QString() << QString();
 }
 
 // A page of 7 rows, so that the 120 rows cross many pages and are read back out of order.
@@ -378,16 +395,17 @@ void TestQuery::windowedRowsEqualTheWholeResult()
     QFETCH(QString, key);
     QFETCH(QString, totalled);
     QFETCH(KeyReading, keyReading);
+    QFETCH(QString, table);
     QFETCH(QString, wholeSql);
     fillEntries(120);
     Query whole(m_db->shareDM().ADOConnection1);
-    whole.setSql(wholeSql.isEmpty() ? sql : wholeSql, params);
+    whole.setTableSql(table, wholeSql.isEmpty() ? sql : wholeSql, params);
     whole.open();
     Query windowed(m_db->shareDM().ADOConnection1);
     windowed.setWindowed(key, 7, keyReading);
     if (!totalled.isEmpty())
         windowed.setTotalledFields({totalled});
-    windowed.setSql(sql, params);
+    windowed.setTableSql(table, sql, params);
     windowed.open();
     QVERIFY(whole.recordCount() > 5);
     QCOMPARE(windowed.recordCount(), whole.recordCount());
@@ -460,7 +478,7 @@ void TestQuery::windowedRemoveKeepsTotalsRight()
     Query rewards(m_db->shareDM().ADOConnection1);
     rewards.setWindowed(u"rowid"_s, 5, keyReading);
     rewards.setTotalledFields({u"jchengSum"_s});
-    rewards.setSql(u"select * from jcheng order by jchengSum"_s);
+    rewards.setTableSql(u"jcheng"_s, u"select * from jcheng order by jchengSum"_s);
     rewards.open();
     rewards.setCurrentRow(row);
     const QVariant next = rewards.value(row + 1, rewards.fieldIndex(u"jchengUser"_s));
