@@ -4,10 +4,11 @@
 #include "DatabaseErrors.h"
 #include "QirvoError.h"
 #include "RowWindow.h"
+#include "SqlValues.h"
 #include "TableDefinitions.h"
+#include "TableRows.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -21,66 +22,6 @@ const QString Query::ChangedMeanwhile =
 namespace {
 
 const QString RowIdField = u"__rowid__"_s;
-
-// The parts of a select from one table: its columns, the table, and what follows (where, order by).
-const QRegularExpression& singleTableSelect()
-{
-    static const QRegularExpression pattern(
-        uR"(^\s*select\s+(?!distinct\b)(.+?)\s+from\s+(\[[^\]]+\]|\w+)(\s*|\s+(?:where|order\s+by)\b.*)$)"_s,
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return pattern;
-}
-
-const QRegularExpression& groupedSelect()
-{
-    static const QRegularExpression pattern(uR"(\b(sum|max|min|count|avg)\s*\(|\bgroup\s+by\b)"_s,
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
-
-const QRegularExpression& orderedSelect()
-{
-    static const QRegularExpression pattern(uR"(\border\s+by\b)"_s,
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
-
-QString unbracketed(const QString& name)
-{
-    return name.startsWith(u'[') && name.endsWith(u']') ? name.mid(1, name.size() - 2) : name;
-}
-
-// Dates are stored as ISO text, booleans as 0/1, and an empty text stays an empty text.
-QVariant toSqlValue(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return value.toDateTime().date().toString(Qt::ISODate);
-    case QMetaType::Bool:
-        return value.toBool() ? 1 : 0;
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        return text.isNull() ? QVariant(u""_s) : QVariant(text);
-    }
-    default:
-        return value;
-    }
-}
-
-QVariant fromSqlValue(const QVariant& value)
-{
-    return value.isNull() ? QVariant() : value;
-}
-
-void bindAll(QSqlQuery& statement, const QVariantList& params)
-{
-    for (const QVariant& param : params)
-        statement.addBindValue(toSqlValue(param));
-}
 
 QString describe(const QSqlQuery& statement)
 {
@@ -126,11 +67,13 @@ bool Query::openWindow()
     try {
         QVariantList params;
         for (const QVariant& param : std::as_const(m_params))
-            params << toSqlValue(param);
+            params << ToSqlValue(param);
         const bool byRow = m_windowKey.compare(u"rowid"_s, Qt::CaseInsensitive) == 0;
         // Rows are numbered only in a table the dataset was opened with; anything else is read whole.
         if (byRow && m_table.isEmpty())
             return false;
+        if (!m_table.isEmpty())
+            m_writes.emplace(m_connection, m_table, m_sql);
         const QString key = byRow ? m_connection.dialect().rowKey(m_table) : m_windowKey;
         window =
             RowWindow::open(m_connection, m_sql, params, key, m_totalledFields, m_pageRows, m_keyReading);
@@ -162,7 +105,7 @@ void Query::setSql(const QString& sql, const QVariantList& params)
 void Query::setTableSql(const QString& table, const QString& sql, const QVariantList& params)
 {
     setSql(sql, params);
-    m_table = unbracketed(table);
+    m_table = table;
 }
 
 void Query::open()
@@ -174,34 +117,26 @@ void Query::open()
 
     const SqlDialect& dialect = m_connection.dialect();
     QString statementText = m_sql;
-    const QString& table = m_table;
-    if (!table.isEmpty()) {
-        const QRegularExpressionMatch match = singleTableSelect().match(m_sql);
-        if (!match.hasMatch() || groupedSelect().match(m_sql).hasMatch() ||
-            unbracketed(match.captured(2)).compare(table, Qt::CaseInsensitive) != 0) {
-            m_lastError = u"数据集的语句不是对表 %1 的简单查询，不能修改它的行。"_s.arg(table);
-            throw QirvoError(m_lastError);
+    if (!m_table.isEmpty()) {
+        try {
+            m_writes.emplace(m_connection, m_table, m_sql);
+        } catch (const QirvoError& refusal) {
+            m_lastError = refusal.message();
+            throw;
         }
-        m_selectList = match.captured(1);
-        QString rest = match.captured(3);
-        // The file gives a table's rows in the order they were added; the server, unless told,
-        // in any order.
-        if (dialect.isServer() && !orderedSelect().match(rest).hasMatch())
-            rest += u" order by "_s + dialect.rowKey(table);
-        statementText = u"select %1 as %2, %3 from %4%5"_s.arg(dialect.rowKey(table), RowIdField,
-                                                               m_selectList, dialect.table(table), rest);
+        statementText = m_writes->selectWithKeys(RowIdField);
     }
 
     QSqlQuery statement(m_connection.database());
     statement.setForwardOnly(true);
     if (!statement.prepare(dialect.translate(statementText)) ||
-        (bindAll(statement, m_params), !statement.exec())) {
+        (BindAll(statement, m_params), !statement.exec())) {
         m_lastError = describe(statement);
         ThrowDatabaseError(u"数据库查询失败"_s, statement.lastError());
     }
 
     const QSqlRecord record = statement.record();
-    const int firstField = table.isEmpty() ? 0 : 1;
+    const int firstField = m_writes ? 1 : 0;
     QStringList fields;
     QList<int> shown;
     for (int i = firstField; i < record.count(); ++i) {
@@ -218,7 +153,7 @@ void Query::open()
         if (firstField == 1)
             row.rowId = statement.value(0).toLongLong();
         for (int i : std::as_const(shown))
-            row.values.append(fromSqlValue(statement.value(i)));
+            row.values.append(FromSqlValue(statement.value(i)));
         row.loaded = row.values;
         rows.append(std::move(row));
     }
@@ -280,7 +215,7 @@ void Query::close()
     if (m_state == State::Inactive)
         return;
     emit aboutToReset();
-    m_selectList.clear();
+    m_writes.reset();
     m_fields.clear();
     m_rows.clear();
     m_window.reset();
@@ -475,19 +410,10 @@ void Query::setValue(const QString& field, const QVariant& value)
     const int index = column(field);
     if (m_state == State::Browse)
         edit();
-    tableColumn(index);
+    m_writes->column(m_fields[index]);
     m_buffer[index] = value.isNull() ? QVariant() : value;
     (m_settingDefaults ? m_defaultColumns : m_modifiedColumns).insert(index);
     emit rowChanged(m_current);
-}
-
-QString Query::tableColumn(int column) const
-{
-    const QString& field = m_fields[column];
-    for (const QString& name : std::as_const(m_connection.tableColumns(m_table)))
-        if (name.compare(field, Qt::CaseInsensitive) == 0)
-            return name;
-    throw QirvoError(u"字段“%1”不是表 %2 的列，不能修改。"_s.arg(field, m_table));
 }
 
 void Query::post()
@@ -530,96 +456,26 @@ void Query::post()
 // workstation changed meanwhile is never written over blindly.
 void Query::updateRow(const Row& row, const QVector<QVariant>& values, const QSet<int>& columns) const
 {
-    const SqlDialect& dialect = m_connection.dialect();
-    QStringList assignments;
-    QStringList unchanged;
-    QVariantList bound;
-    QVariantList readBefore;
-    for (int index : columns) {
-        const QString column = dialect.column(tableColumn(index));
-        assignments << u"%1=?"_s.arg(column);
-        bound << toSqlValue(values[index]);
-        if (index < row.loaded.size()) {
-            unchanged << dialect.nullSafeEquals(column);
-            readBefore << toSqlValue(row.loaded[index]);
-        }
-    }
-    const QString table = dialect.table(m_table);
-    const QString key = dialect.rowKey(m_table);
-    refuseUnstorableTexts(bound);
-    QSqlQuery statement(m_connection.database());
-    statement.prepare(u"update %1 set %2 where %3=?%4"_s.arg(
-        table, assignments.join(u','), key,
-        unchanged.isEmpty() ? QString() : u" and "_s + unchanged.join(u" and "_s)));
-    bindAll(statement, bound);
-    statement.addBindValue(row.rowId);
-    bindAll(statement, readBefore);
-    if (!statement.exec())
-        throw QirvoError(u"保存记录失败：%1"_s.arg(describe(statement)));
-    if (statement.numRowsAffected() == 1)
-        return;
-    QSqlQuery stillThere(m_connection.database());
-    stillThere.prepare(u"select count(*) from %1 where %2=?"_s.arg(table, key));
-    stillThere.addBindValue(row.rowId);
-    if (stillThere.exec() && stillThere.next() && stillThere.value(0).toInt() == 1)
-        throw QirvoError(ChangedMeanwhile);
-    throw QirvoError(u"保存记录失败：该记录已不在数据库中。"_s);
+    QList<TableRows::Change> changes;
+    for (int index : columns)
+        changes << TableRows::Change{m_fields[index], values[index],
+                                     index < row.loaded.size() ? std::optional(row.loaded[index])
+                                                               : std::nullopt};
+    m_writes->update(row.rowId, changes);
 }
 
 qint64 Query::insertRow(const QVector<QVariant>& values, const QSet<int>& columns) const
 {
-    const SqlDialect& dialect = m_connection.dialect();
-    QStringList names;
-    QStringList placeholders;
-    QVariantList bound;
-    for (int index : columns) {
-        names << dialect.column(tableColumn(index));
-        placeholders << u"?"_s;
-        bound << toSqlValue(values[index]);
-    }
-    const QString table = dialect.table(m_table);
-    QString sql = names.isEmpty() ? u"insert into %1 default values"_s.arg(table)
-                                  : u"insert into %1 (%2) values (%3)"_s.arg(table, names.join(u','),
-                                                                             placeholders.join(u','));
-    // The server tells the new row's key only when asked for it.
-    if (dialect.isServer())
-        sql += u" returning "_s + dialect.rowKey(m_table);
-    refuseUnstorableTexts(bound);
-    QSqlQuery statement(m_connection.database());
-    statement.prepare(sql);
-    bindAll(statement, bound);
-    if (!statement.exec())
-        throw QirvoError(u"保存记录失败：%1"_s.arg(describe(statement)));
-    if (dialect.isServer())
-        return statement.next() ? statement.value(0).toLongLong() : -1;
-    return statement.lastInsertId().toLongLong();
-}
-
-void Query::deleteRow(qint64 rowId) const
-{
-    QSqlQuery statement(m_connection.database());
-    const SqlDialect& dialect = m_connection.dialect();
-    statement.prepare(u"delete from %1 where %2=?"_s.arg(dialect.table(m_table), dialect.rowKey(m_table)));
-    statement.addBindValue(rowId);
-    if (!statement.exec())
-        throw QirvoError(u"删除记录失败：%1"_s.arg(describe(statement)));
-    if (statement.numRowsAffected() != 1)
-        throw QirvoError(u"删除记录失败：该记录已不在数据库中。"_s);
+    QList<TableRows::Change> inserted;
+    for (int index : columns)
+        inserted << TableRows::Change{m_fields[index], values[index], std::nullopt};
+    return m_writes->insert(inserted);
 }
 
 // Reads a written row back, so that keys and defaults the database assigned show at once.
 Query::Row Query::fetchRow(qint64 rowId) const
 {
-    QSqlQuery statement(m_connection.database());
-    const SqlDialect& dialect = m_connection.dialect();
-    statement.prepare(dialect.translate(u"select %1 from %2 where %3=?"_s.arg(
-        m_selectList, dialect.table(m_table), dialect.rowKey(m_table))));
-    statement.addBindValue(rowId);
-    if (!statement.exec() || !statement.next())
-        throw QirvoError(u"读取刚保存的记录失败：%1"_s.arg(describe(statement)));
-    Row row{rowId, {}, Pending::None, {}, {}};
-    for (int i = 0; i < m_fields.size(); ++i)
-        row.values.append(fromSqlValue(statement.value(i)));
+    Row row{rowId, m_writes->fetch(rowId, int(m_fields.size())), Pending::None, {}, {}};
     row.loaded = row.values;
     return row;
 }
@@ -651,13 +507,13 @@ void Query::remove()
     if (m_current < 0)
         throw QirvoError(u"数据集中没有记录，无法删除。"_s);
     if (m_window) {
-        deleteRow(m_window->key(m_current));
+        m_writes->remove(m_window->key(m_current));
         dropCurrentRow();
         return;
     }
     const Row& row = m_rows[m_current];
     if (!m_cachedUpdates)
-        deleteRow(row.rowId);
+        m_writes->remove(row.rowId);
     else if (row.pending != Pending::Inserted)
         m_deletedRowIds << row.rowId;
     m_buffer.clear();
@@ -686,7 +542,7 @@ void Query::applyUpdates()
     requireActive();
     post();
     for (qint64 rowId : std::as_const(m_deletedRowIds))
-        deleteRow(rowId);
+        m_writes->remove(rowId);
     for (const Row& row : std::as_const(m_rows)) {
         if (row.pending == Pending::Inserted)
             insertRow(row.values, row.changedColumns);

@@ -2,6 +2,7 @@
 
 #include "Condition.h"
 #include "RowWindow.h"
+#include "TableRows.h"
 
 #include <QObject>
 #include <QSet>
@@ -153,17 +154,17 @@ private:
     void checkBrowseMode();
     void dropCurrentRow();
     int column(const QString& field) const;
-    QString tableColumn(int column) const;
     Row fetchRow(qint64 rowId) const;
     qint64 insertRow(const QVector<QVariant>& values, const QSet<int>& columns) const;
     void updateRow(const Row& row, const QVector<QVariant>& values, const QSet<int>& columns) const;
-    void deleteRow(qint64 rowId) const;
 
     Connection& m_connection;
     QString m_sql;
     QVariantList m_params;
+    // The table the opener named, whose rows may be written; empty for a statement only read.
     QString m_table;
-    QString m_selectList;
+    // While open over that table: how its rows are written.
+    std::optional<TableRows> m_writes;
     QString m_lastError;
 
     State m_state = State::Inactive;
