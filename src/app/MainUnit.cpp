@@ -16,12 +16,14 @@
 #include "QirvoError.h"
 #include "Query.h"
 #include "ReportComponent.h"
+#include "RosterRules.h"
 #include "Schema.h"
 #include "ShareDM.h"
 #include "ShareDMUnit.h"
 #include "StoreChoice.h"
 #include "TabIcons.h"
 #include "TabParts.h"
+#include "WorkTypeStore.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -57,9 +59,7 @@ TQirvofrm::TQirvofrm(QWidget* parent) : QWidget(parent), m_runLogin(ShowLogin)
     ADOQueryCounter = ownQuery(u"ADOQueryCounter"_s);
     ADOQueryStat = ownQuery(u"ADOQueryStat"_s);
     ADOQueryjcheng = ownQuery(u"ADOQueryjcheng"_s);
-    ADOQueryjcheng->setTableSql(u"jcheng"_s, u"select * from jcheng"_s);
     ADOQueryPayfor = ownQuery(u"ADOQueryPayfor"_s);
-    ADOQueryPayfor->setTableSql(u"Payfor"_s, u"select * from payfor"_s);
     // The lists that grow with the years are read a page at a time; the roster and the work types are
     // short and edited in place, so they are held whole.
     ADOQueryCenter->setWindowed(u"RecordIndex"_s);
@@ -176,9 +176,9 @@ TQirvofrm::StartResult TQirvofrm::FormShow()
         pag1->removeTab(pag1->indexOf(tab4));
         tab4->setEnabled(false);
     }
-    OpenTable(*ADOQueryCounter, u"Counter"_s, u"Select * from [Counter]"_s);
+    WorkTypeStore::openList(*ADOQueryCounter);
     RefreshDayList();
-    OpenTable(*ADOQueryUser, u"User"_s, u"Select * from [User]"_s);
+    RosterRules::openRoster(*ADOQueryUser);
     RefreshRewardList({});
     pag1->setCurrentIndex(0);
     // The passwords are loaded only for an account that may see them.

@@ -12,10 +12,10 @@
 #include "PasswordUnit.h"
 #include "PayrollColumns.h"
 #include "PayrollGenerator.h"
+#include "PayrollRowStore.h"
 #include "PeriodClosing.h"
 #include "Query.h"
 #include "ReportComponent.h"
-#include "ShareDMUnit.h"
 #include "SpreadsheetExport.h"
 #include "TabParts.h"
 #include "UsergjEditorUnit.h"
@@ -63,7 +63,7 @@ void TQirvofrm::RefreshPayrollList()
 {
     // The version first: a payroll written between the two reads counts as unseen.
     m_payrollVersion = PayrollGenerator::storedVersion();
-    OpenTable(*ADOQueryPayfor, u"Payfor"_s, u"select * from  payfor where PayforEnable=True"_s);
+    PayrollRowStore::openList(*ADOQueryPayfor);
 }
 
 void TQirvofrm::btn14Click()

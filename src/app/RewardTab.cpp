@@ -4,7 +4,7 @@
 #include "HandlerGuard.h"
 #include "ListControls.h"
 #include "Query.h"
-#include "ShareDMUnit.h"
+#include "RewardStore.h"
 #include "TabParts.h"
 #include "jChengUnit.h"
 
@@ -40,9 +40,7 @@ QWidget* TQirvofrm::buildRewardTab()
 
 void TQirvofrm::RefreshRewardList(const Condition& filter)
 {
-    OpenTable(*ADOQueryjcheng, u"jcheng"_s,
-              u"select *,iif(jchengSum>0,'奖励','惩罚') as jcTypeStr from jcheng where 0=0"_s + filter.text,
-              filter.params);
+    RewardStore::openList(*ADOQueryjcheng, filter);
 }
 
 void TQirvofrm::editReward()

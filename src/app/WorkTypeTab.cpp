@@ -3,8 +3,8 @@
 #include "DataGrid.h"
 #include "HandlerGuard.h"
 #include "Query.h"
-#include "ShareDMUnit.h"
 #include "TabParts.h"
+#include "WorkTypeStore.h"
 #include "gZhongUnit.h"
 
 #include <QPushButton>
@@ -31,8 +31,7 @@ QWidget* TQirvofrm::buildWorkTypeTab()
 
 void TQirvofrm::RefreshCounterList(const Condition& condition)
 {
-    OpenTable(*ADOQueryCounter, u"Counter"_s, u"select * from [Counter] where 0=0"_s + condition.text,
-              condition.params);
+    WorkTypeStore::openList(*ADOQueryCounter, condition);
 }
 
 void TQirvofrm::btn11Click()

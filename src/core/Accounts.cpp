@@ -2,7 +2,6 @@
 
 #include "Connection.h"
 #include "DatabaseErrors.h"
-#include "ServerRights.h"
 #include "ShareDM.h"
 
 #include <QSqlError>

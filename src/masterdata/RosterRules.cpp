@@ -30,6 +30,11 @@ int count(const QString& sql, const QString& name)
 
 } // namespace
 
+void RosterRules::openRoster(Query& roster)
+{
+    OpenTable(roster, u"User"_s, u"Select * from [User]"_s);
+}
+
 WorkerRows RosterRules::rowsOf(const QString& name)
 {
     return {count(u"select count(*) from RecordTable where RecordUser=?"_s, name),

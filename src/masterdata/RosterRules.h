@@ -14,9 +14,13 @@ struct WorkerRows
 };
 
 // The checks and lists behind the roster grid.
+class Query;
+
 class RosterRules
 {
 public:
+    // Opens the roster, to be edited in place.
+    static void openRoster(Query& roster);
     // What a rename carries to the new name (the database does it, in the rename's statement).
     static WorkerRows rowsOf(const QString& name);
     // The entries and rewards no closed period covers: deleting the worker would leave them unpaid.

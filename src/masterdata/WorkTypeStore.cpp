@@ -33,6 +33,20 @@ void writeFields(Query& counter, const WorkTypeFields& fields)
 
 } // namespace
 
+void WorkTypeStore::openList(Query& list, const Condition& condition)
+{
+    OpenTable(list, u"Counter"_s, u"select * from [Counter] where 0=0"_s + condition.text, condition.params);
+}
+
+void WorkTypeStore::openPrices(Query& prices, int index)
+{
+    if (index == 0)
+        prices.setTableSql(u"Price"_s, u"select * from Price where 0=1"_s);
+    else
+        prices.setTableSql(u"Price"_s, u"select * from Price where PriceCounter=?"_s, {index});
+    prices.open();
+}
+
 WorkTypeFields WorkTypeStore::load(int index, ShownRow* shown)
 {
     OpenQuery(temp(), u"select * from [Counter] where CounterIndex=?"_s, {index});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Condition.h"
 #include "RowWrites.h"
 
 #include <QString>
@@ -19,6 +20,10 @@ class WorkTypeStore
 {
 public:
     // The row as read goes to shown, for save().
+    // Opens the work types the condition selects, as their list shows them.
+    static void openList(Query& list, const Condition& condition = {});
+    // Opens the prices of the work type, to be edited in place; none for a work type not yet stored (0).
+    static void openPrices(Query& prices, int index);
     static WorkTypeFields load(int index, ShownRow* shown = nullptr);
     // Whether any work type carries the code, letter case aside.
     static bool serialTaken(const QString& serial);

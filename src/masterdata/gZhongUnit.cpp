@@ -104,16 +104,14 @@ void TgZhongfrm::FormShow()
     // A new work type and its prices stay in the editor until 确定 writes them together.
     if (EditMode == 0) {
         EditIndex = 0;
-        ADOQueryPrice->setTableSql(u"Price"_s, u"select * from Price where 0=1"_s);
     } else {
         const WorkTypeFields fields = WorkTypeStore::load(EditIndex, &m_shown);
         edt1->setText(fields.serial);
         cbx1->setEditText(fields.name);
         cbx2->setEditText(fields.unit);
         edt2->setText(fields.remark);
-        ADOQueryPrice->setTableSql(u"Price"_s, u"select * from Price where PriceCounter=?"_s, {EditIndex});
     }
-    ADOQueryPrice->open();
+    WorkTypeStore::openPrices(*ADOQueryPrice, EditIndex);
     edt1->setFocus();
 }
 

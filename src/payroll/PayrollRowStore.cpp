@@ -30,6 +30,11 @@ double ValueOrZero(const QVariant& value)
     return value.isValid() && !value.isNull() ? value.toDouble() : 0.0;
 }
 
+void PayrollRowStore::openList(Query& list)
+{
+    OpenTable(list, u"Payfor"_s, u"select * from payfor where PayforEnable=True"_s);
+}
+
 PayrollRowFields PayrollRowStore::load(int index, ShownRow* shown)
 {
     OpenRow(temp(), RowSql, {index}, GoneMessage);

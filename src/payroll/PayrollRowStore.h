@@ -22,6 +22,8 @@ class PayrollRowStore
 public:
     // An empty amount reads as 0. Throws QirvoError when the row is gone.
     // The row as read goes to shown, for save().
+    // Opens the working payroll as its list shows it; rows may be removed from it.
+    static void openList(Query& list);
     static PayrollRowFields load(int index, ShownRow* shown = nullptr);
     // Refused when the row no longer holds what was shown.
     static void save(int index, const ShownRow& shown, const PayrollRowFields& fields);

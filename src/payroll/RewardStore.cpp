@@ -39,6 +39,13 @@ double RewardStore::storedAmount(const RewardFields& fields)
     return fields.punishment ? -fields.amount : fields.amount;
 }
 
+void RewardStore::openList(Query& list, const Condition& filter)
+{
+    OpenTable(list, u"jcheng"_s,
+              u"select *,iif(jchengSum>0,'奖励','惩罚') as jcTypeStr from jcheng where 0=0"_s + filter.text,
+              filter.params);
+}
+
 RewardFields RewardStore::load(int index, ShownRow* shown)
 {
     OpenRow(temp(), RowSql, {index}, u"该条奖惩已不存在，可能已被删除。"_s);

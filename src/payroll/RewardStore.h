@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Condition.h"
 #include "RowWrites.h"
 
 #include <QDate>
@@ -22,6 +23,9 @@ class RewardStore
 {
 public:
     // Throws QirvoError when the row is gone. The row as read goes to shown, for change().
+    // Opens the rewards and punishments the filter selects, with their kind (类型) as jcTypeStr, as
+    // the list shows them; rows may be removed from it.
+    static void openList(Query& list, const Condition& filter = {});
     static RewardFields load(int index, ShownRow* shown = nullptr);
     static void add(const RewardFields& fields);
     // One row of the same amount, reason, date and remark for each worker, in one transaction: all
