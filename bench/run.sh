@@ -18,7 +18,7 @@ export QT_QPA_PLATFORM=offscreen
 
 database=build/bench/factory/Qirvo.mdb
 # Written anew when the schema or the demonstration rows changed since it was written.
-stamp=$(cat src/core/Schema.cpp src/core/ChangeLogSchema.cpp src/core/TableDefinitions.cpp \
+stamp=$(cat src/core/schema/*.cpp src/core/db/TableDefinitions.cpp \
   src/core/tools/DemoDatabase.cpp bench/run.sh | sha1sum | cut -d' ' -f1)
 # Writes the file anew unless it was written from the same schema and rows: path, then makedemo's
 # options.
