@@ -5,25 +5,12 @@
 #include "DatabaseErrors.h"
 #include "QirvoError.h"
 #include "ShareDM.h"
+#include "StoreSession.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void runSession(const Connection& connection, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery statement(connection.database());
-    statement.prepare(sql);
-    for (const QVariant& value : values)
-        statement.addBindValue(value);
-    if (!statement.exec())
-        throw QirvoError(u"无法准备操作日志：%1"_s.arg(DescribeDatabaseError(statement.lastError())));
-}
-
-} // namespace
 
 void ChangeLog::writeAction(const QString& action, const QString& details)
 {
@@ -58,16 +45,16 @@ void ChangeLog::setQuiet(Connection& connection, bool quiet)
     if (connection.server()) {
         if (quiet)
             throw QirvoError(u"服务器上的修改都要记入操作日志。"_s);
-        runSession(connection, u"select set_config('qirvo.quiet', '', true)"_s);
+        StoreSession::run(connection, u"select set_config('qirvo.quiet', '', true)"_s);
         return;
     }
-    runSession(connection, u"update qirvo_session set Quiet=?"_s, {quiet ? 1 : 0});
+    StoreSession::run(connection, u"update qirvo_session set Quiet=?"_s, {quiet ? 1 : 0});
 }
 
 void ChangeLog::logPayrollQuietly(Connection& connection, const QString& action, const QString& details)
 {
     if (connection.server()) {
-        runSession(connection, u"select qirvo_log_payroll_quietly(?, ?)"_s, {action, details});
+        StoreSession::run(connection, u"select qirvo_log_payroll_quietly(?, ?)"_s, {action, details});
         return;
     }
     writeAction(connection.database(), connection.dialect(), connection.account(), action, details);

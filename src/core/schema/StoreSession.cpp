@@ -14,9 +14,13 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+const StoreSession& StoreSession::instance()
+{
+    static const StoreSession session;
+    return session;
+}
 
-void runSession(Connection& connection, const QString& sql, const QVariantList& values = {})
+void StoreSession::run(const Connection& connection, const QString& sql, const QVariantList& values)
 {
     QSqlQuery statement(connection.database());
     statement.prepare(sql);
@@ -24,14 +28,6 @@ void runSession(Connection& connection, const QString& sql, const QVariantList& 
         statement.addBindValue(value);
     if (!statement.exec())
         throw QirvoError(u"无法准备操作日志：%1"_s.arg(DescribeDatabaseError(statement.lastError())));
-}
-
-} // namespace
-
-const StoreSession& StoreSession::instance()
-{
-    static const StoreSession session;
-    return session;
 }
 
 void StoreSession::connected(Connection& connection) const
@@ -45,7 +41,7 @@ void StoreSession::connected(Connection& connection) const
 void StoreSession::startSession(Connection& connection) const
 {
     if (connection.server()) {
-        runSession(connection, u"select set_config('qirvo.account', ?, false)"_s, {connection.account()});
+        run(connection, u"select set_config('qirvo.account', ?, false)"_s, {connection.account()});
         return;
     }
     // A file of an earlier version gets its log with the upgrade, and this again after it.
@@ -55,7 +51,7 @@ void StoreSession::startSession(Connection& connection) const
         throw QirvoError(u"无法准备操作日志：%1"_s.arg(DescribeDatabaseError(hasLog.lastError())));
     if (hasLog.value(0).toInt() > 0) {
         for (const QString& statement : ChangeLogSchema::fileSession() + AccountSchema::fileSession())
-            runSession(connection, statement);
-        runSession(connection, u"update qirvo_session set Account=?, Quiet=0"_s, {connection.account()});
+            run(connection, statement);
+        run(connection, u"update qirvo_session set Account=?, Quiet=0"_s, {connection.account()});
     }
 }
