@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 # qt6-charts-dev draws the 图表 window; its CMake package asks for Qt's OpenGL one.
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libsqlite3-dev sqlite3 libxlsxwriter-dev libgl-dev fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core xvfb xauth poppler-utils unzip
+          libsqlite3-dev sqlite3 libxlsxwriter-dev libminizip-dev libgl-dev fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core xvfb xauth poppler-utils unzip
           qt6-translations-l10n postgresql libqt6sql6-psql libpq-dev
           qt6-charts-dev libqt6opengl6-dev
           dpkg-dev file desktop-file-utils xdotool)

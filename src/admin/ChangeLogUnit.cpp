@@ -114,5 +114,5 @@ void TChangeLogfrm::btnPrintClick()
 void TChangeLogfrm::btnExportClick()
 {
     if (ADOQueryLog->hasRows())
-        ExportGridToExcel(DBGridLog, this, u"操作日志"_s, u"操作日志"_s);
+        ExportGridToExcel(DBGridLog, this, u"操作日志"_s, u"操作日志"_s, SpreadsheetExport::Layout::TitlesFirst);
 }

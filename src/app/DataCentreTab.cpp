@@ -11,6 +11,7 @@
 #include "ReportComponent.h"
 #include "SearchFilter.h"
 #include "SearchUnit.h"
+#include "SpreadsheetExport.h"
 #include "ShareDMUnit.h"
 #include "TabParts.h"
 
@@ -36,7 +37,9 @@ QWidget* TQirvofrm::buildDataCentreTab()
     btnChart = button(u"图表"_s, u"btnChart"_s, pnl1);
     btnChart->setToolTip(u"按月份和工种查看查找结果的计件金额"_s);
     btn1 = button(u"查找"_s, u"btn1"_s, pnl1);
-    pnl1->setLayout(buttonRow({lbl1, dtRecord, btn3, btn4, btn5, btnChart, btn1}));
+    btnExportList = button(u"导出Excel"_s, u"btnExportList"_s, pnl1);
+    btnExportList->setToolTip(u"把列表中的全部记录导出为 Excel 工作簿"_s);
+    pnl1->setLayout(buttonRow({lbl1, dtRecord, btn3, btn4, btn5, btnChart, btn1, btnExportList}));
     DBGridEh3 = grid(
         DataGrid::Kind::List, *ADOQueryCenter,
         {ListColumn(u"RecordSerial"_s, u"编号"_s, 80, Count, Qt::blue),
@@ -57,6 +60,7 @@ QWidget* TQirvofrm::buildDataCentreTab()
     connect(btn1, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn1Click));
     connect(btn4, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn4Click));
     connect(btn5, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn5Click));
+    connect(btnExportList, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnExportListClick));
     connect(btnChart, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnChartClick));
     return tab2;
 }
@@ -131,4 +135,11 @@ void TQirvofrm::btnChartClick()
 void TQirvofrm::OpenStatistics(const Condition& filter)
 {
     OpenQuery(*ADOQueryStat, StatisticsSql(filter), filter.params);
+}
+
+void TQirvofrm::btnExportListClick()
+{
+    if (!ADOQueryCenter->hasRows())
+        return;
+    ExportGridToExcel(DBGridEh3, this, u"计件记录"_s, u"计件记录"_s, SpreadsheetExport::Layout::TitlesFirst);
 }

@@ -171,6 +171,9 @@ TQirvofrm::StartResult TQirvofrm::FormShow()
     // Closing and reopening pay periods is the administrators' business.
     btnClosePeriod->setVisible(mayManage);
     btnReopenPeriod->setVisible(mayManage);
+    // So is bringing in a whole roster or price list at once.
+    btnImportUsers->setVisible(mayManage);
+    btnImportWorkTypes->setVisible(mayManage);
     if (!mayManage) {
         // A hidden tab can still be reached by keys; a page taken out of the page control cannot.
         pag1->removeTab(pag1->indexOf(tab4));

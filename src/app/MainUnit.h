@@ -56,17 +56,22 @@ public:
     QPushButton* btn5;
     QPushButton* btnChart;
     QPushButton* btn1;
+    QPushButton* btnExportList;
     DataGrid* DBGridEh3;
 
     // 员工管理
     QWidget* tab1;
     QPushButton* btn8;
+    QPushButton* btnImportUsers;
+    QPushButton* btnExportUsers;
     DataGrid* DBGridEh4;
     QFrame* pnl7;
 
     // 参数初始化
     QWidget* tab3;
     QPushButton* btn11;
+    QPushButton* btnImportWorkTypes;
+    QPushButton* btnExportWorkTypes;
     DataGrid* DBGridEh1;
 
     // 管理设置
@@ -150,6 +155,11 @@ public:
     void ADOQueryUserBeforePost(Query& users);
     void btn4Click();
     void btn8Click();
+    void btnImportUsersClick();
+    void btnExportUsersClick();
+    void btnImportWorkTypesClick();
+    void btnExportWorkTypesClick();
+    void btnExportListClick();
     void btn16Click();
     void btnPayslipsClick();
     void btnRegisterClick();

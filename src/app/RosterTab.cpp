@@ -3,12 +3,14 @@
 #include "DataGrid.h"
 #include "FormWidgets.h"
 #include "HandlerGuard.h"
+#include "ImportUnit.h"
 #include "MessageBox.h"
 #include "QirvoError.h"
 #include "Query.h"
 #include "ReportComponent.h"
 #include "RosterRules.h"
 #include "ShareDMUnit.h"
+#include "SpreadsheetExport.h"
 #include "TabParts.h"
 
 #include <QFrame>
@@ -24,6 +26,9 @@ QWidget* TQirvofrm::buildRosterTab()
 {
     tab1 = named(new QWidget, u"tab1"_s);
     btn8 = button(u"打印花名册"_s, u"btn8"_s, tab1);
+    btnImportUsers = button(u"导入员工"_s, u"btnImportUsers"_s, tab1);
+    btnImportUsers->setToolTip(u"从 Excel 工作簿（.xlsx）或 CSV 文件导入员工"_s);
+    btnExportUsers = button(u"导出Excel"_s, u"btnExportUsers"_s, tab1);
     DBGridEh4 = grid(DataGrid::Kind::Edit, *ADOQueryUser,
                      {ListColumn(u"UserName"_s, u"姓名"_s, 100),
                       TypedColumn(u"UserAge"_s, u"年龄"_s, 40, GridColumn::Value::Number),
@@ -47,6 +52,8 @@ QWidget* TQirvofrm::buildRosterTab()
         hints->addWidget(line);
     }
     auto* top = new QHBoxLayout;
+    top->addWidget(btnImportUsers);
+    top->addWidget(btnExportUsers);
     top->addStretch();
     top->addWidget(btn8);
     auto* layout = new QVBoxLayout(tab1);
@@ -55,6 +62,8 @@ QWidget* TQirvofrm::buildRosterTab()
     layout->addWidget(pnl7);
     connect(DBGridEh4, &DataGrid::keyDown, this,
             [this](QKeyEvent* event) { runHandler(this, [this, event] { DBGridEh4KeyDown(event); }); });
+    connect(btnImportUsers, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnImportUsersClick));
+    connect(btnExportUsers, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnExportUsersClick));
     connect(DBGridEh4, &DataGrid::exited, this, guarded(this, &TQirvofrm::DBGridEh4Exit));
     ADOQueryUser->setBeforeEdit([this](Query& users) { ADOQueryUserBeforeEdit(users); });
     ADOQueryUser->setBeforePost([this](Query& users) { ADOQueryUserBeforePost(users); });
@@ -139,4 +148,19 @@ void TQirvofrm::ADOQueryUserBeforePost(Query& users)
 void TQirvofrm::btn8Click()
 {
     PrintReport(*frReport3, u"frf/UserReport.frf"_s, this);
+}
+
+void TQirvofrm::btnImportUsersClick()
+{
+    // Typed roster text is saved first, so the import finds the roster as the clerk sees it.
+    if (!m_mayManage || !leaveRoster() || !ImportRosterFromFile(this))
+        return;
+    RosterRules::openRoster(*ADOQueryUser);
+}
+
+void TQirvofrm::btnExportUsersClick()
+{
+    if (!leaveRoster() || !ADOQueryUser->hasRows())
+        return;
+    ExportGridToExcel(DBGridEh4, this, u"员工花名册"_s, u"员工花名册"_s, SpreadsheetExport::Layout::TitlesFirst);
 }

@@ -38,6 +38,22 @@ void WorkTypeStore::openList(Query& list, const Condition& condition)
     OpenTable(list, u"Counter"_s, u"select * from [Counter] where 0=0"_s + condition.text, condition.params);
 }
 
+void WorkTypeStore::openPriceList(Query& list)
+{
+    const SqlDialect& dialect = ShareDM->ADOConnection1.dialect();
+    list.setSql(u"select CounterSerial, CounterName, CounterUnit, CounterRemark, PriceValue, PriceRemark from "
+                u"[Counter] left join Price on PriceCounter=CounterIndex order by CounterIndex, Price.%1"_s.arg(
+                    dialect.rowKey(u"Price"_s)));
+    list.open();
+}
+
+QList<GridColumn> WorkTypeStore::priceListColumns()
+{
+    return {ListColumn(u"CounterSerial"_s, u"工种编号"_s, 80), ListColumn(u"CounterName"_s, u"工种名称"_s, 100),
+            ListColumn(u"CounterUnit"_s, u"单位"_s, 70),       ListColumn(u"CounterRemark"_s, u"备注"_s, 250),
+            ListColumn(u"PriceValue"_s, u"单价"_s, 70),        ListColumn(u"PriceRemark"_s, u"单价备注"_s, 100)};
+}
+
 void WorkTypeStore::openPrices(Query& prices, int index)
 {
     if (index == 0)

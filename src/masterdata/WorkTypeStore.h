@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Condition.h"
+#include "GridColumn.h"
 #include "RowWrites.h"
 
 #include <QString>
@@ -22,6 +23,10 @@ public:
     // The row as read goes to shown, for save().
     // Opens the work types the condition selects, as their list shows them.
     static void openList(Query& list, const Condition& condition = {});
+    // Opens every work type with its prices, one row a price (a work type without one in a row of its
+    // own), read only; priceListColumns() titles them as the import reads them.
+    static void openPriceList(Query& list);
+    static QList<GridColumn> priceListColumns();
     // Opens the prices of the work type, to be edited in place; none for a work type not yet stored (0).
     static void openPrices(Query& prices, int index);
     static WorkTypeFields load(int index, ShownRow* shown = nullptr);

@@ -42,7 +42,7 @@ public:
         options.tmpdir = const_cast<char*>(tmp.constData());
         m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!m_book)
-            throw QirvoError(u"无法建立工资表文件：%1"_s.arg(path));
+            throw QirvoError(u"无法建立 Excel 文件：%1"_s.arg(path));
         m_sheet = workbook_add_worksheet(m_book, nullptr);
     }
     ~Workbook()
@@ -72,7 +72,7 @@ private:
     {
         if (error != LXW_NO_ERROR)
             throw QirvoError(
-                u"写入工资表文件失败：%1\n%2"_s.arg(m_path, QString::fromUtf8(lxw_strerror(error))));
+                u"写入 Excel 文件失败：%1\n%2"_s.arg(m_path, QString::fromUtf8(lxw_strerror(error))));
     }
 
     QString m_path;
@@ -114,17 +114,20 @@ struct Stopped
 };
 
 void writeSheet(const QList<GridColumn>& columns, const Query& rows, const QDate& today, const QString& path,
-                const SpreadsheetExport::Progress& progress)
+                const SpreadsheetExport::Progress& progress, SpreadsheetExport::Layout layout)
 {
     Workbook book(path);
-    book.text(0, 0, u"日期:"_s + today.toString(u"yyyy年MM月dd日"_s));
+    const bool dateLine = layout == SpreadsheetExport::Layout::DateLine;
+    if (dateLine)
+        book.text(0, 0, u"日期:"_s + today.toString(u"yyyy年MM月dd日"_s));
+    const int titleRow = dateLine ? 2 : 0;
     // The visible columns in grid order, each with its field's place in the rows.
     QList<std::pair<const GridColumn*, int>> shown;
     for (const GridColumn& column : columns)
         if (column.visible)
             shown.append({&column, rows.fieldIndex(column.fieldName)});
     for (int k = 0; k < shown.size(); ++k)
-        book.text(2, k, shown[k].first->title);
+        book.text(titleRow, k, shown[k].first->title);
     const int total = rows.recordCount();
     for (int row = 0; row < total; ++row) {
         if (progress && !progress(row, total))
@@ -136,11 +139,11 @@ void writeSheet(const QList<GridColumn>& columns, const Query& rows, const QDate
             if (text.isEmpty())
                 continue;
             if (column->value == GridColumn::Value::Date)
-                book.text(row + 3, k, spreadsheetDate(text));
+                book.text(titleRow + 1 + row, k, spreadsheetDate(text));
             else if (isNumber(value))
-                book.number(row + 3, k, asShown(value.toDouble()));
+                book.number(titleRow + 1 + row, k, asShown(value.toDouble()));
             else
-                book.text(row + 3, k, text);
+                book.text(titleRow + 1 + row, k, text);
         }
     }
     book.close();
@@ -169,10 +172,10 @@ bool openWithDesktop(const QString& path, const std::function<void(const QString
 } // namespace
 
 bool SpreadsheetExport::writeWorkbook(const QList<GridColumn>& columns, const Query& rows, const QDate& today,
-                                      const QString& path, const Progress& progress)
+                                      const QString& path, const Progress& progress, Layout layout)
 {
     try {
-        writeSheet(columns, rows, today, path, progress);
+        writeSheet(columns, rows, today, path, progress, layout);
         return true;
     } catch (const Stopped&) {
         QFile::remove(path);
@@ -195,7 +198,14 @@ void SpreadsheetExport::setOpener(std::function<bool(const QString&)> opener)
     s_opener = std::move(opener);
 }
 
-void ExportGridToExcel(DataGrid* grid, QWidget* parent, const QString& fileTitle, const QString& subject)
+void ExportGridToExcel(DataGrid* grid, QWidget* parent, const QString& fileTitle, const QString& subject,
+                       SpreadsheetExport::Layout layout)
+{
+    ExportRowsToExcel(grid->columns(), grid->query(), parent, fileTitle, subject, layout);
+}
+
+void ExportRowsToExcel(const QList<GridColumn>& columns, Query& rows, QWidget* parent, const QString& fileTitle,
+                       const QString& subject, SpreadsheetExport::Layout layout)
 {
     const QString proposal = QDir(ProposedFolder(ExportFolderSetting))
                                  .filePath(u"%1_%2.xlsx"_s.arg(
@@ -210,9 +220,11 @@ void ExportGridToExcel(DataGrid* grid, QWidget* parent, const QString& fileTitle
         const auto progress = [&progressWindow](int done, int total) {
             return progressWindow.advance(done, total);
         };
-        if (!SpreadsheetExport::writeWorkbook(grid->columns(), grid->query(), Clock::today(), path, progress))
+        if (!SpreadsheetExport::writeWorkbook(columns, rows, Clock::today(), path, progress, layout))
             return;
-        grid->query().last();
+        // As a walk of the rows would, the list ends on its last row.
+        if (rows.hasRows())
+            rows.last();
     }
     RememberFolder(ExportFolderSetting, path);
     const QString shownPath = QDir::toNativeSeparators(path);
