@@ -41,7 +41,8 @@ done
 factory=$(mktemp)
 grid=$(mktemp)
 growth=$(mktemp)
-trap 'rm -f "$factory" "$grid" "$growth"' EXIT
+import=$(mktemp)
+trap 'rm -f "$factory" "$grid" "$growth" "$import"' EXIT
 # The server keeps its durable settings, so saving an entry costs what it costs a factory.
 scripts/with-server.sh --durable bash -c '
   set -euo pipefail
@@ -66,6 +67,14 @@ scripts/with-server.sh --durable bash -c '
   done
   build/bench/bench_growth "$2" "${sizes[@]}"' "$database" "$factory" "$growth" "$growth_sizes"
 build/bench/bench_grid | tee "$grid"
+# The import into an empty roster, made anew for each run.
+rm -rf build/bench/import
+mkdir -p build/bench/import
+build/src/core/qirvo-makedb build/bench/import/Qirvo.mdb >/dev/null
+scripts/with-server.sh --durable bash -c '
+  set -euo pipefail
+  build/src/core/qirvo-makedb --database "$QIRVO_TEST_SERVER" >/dev/null
+  build/bench/bench_import "$0" "$QIRVO_TEST_SERVER"' build/bench/import/Qirvo.mdb | tee "$import"
 
 {
   echo "# Benchmark figures"
@@ -88,6 +97,14 @@ build/bench/bench_grid | tee "$grid"
   echo "process's peak memory."
   echo
   cat "$growth"
+  echo
+  echo "## A roster of 100,000 workers imported"
+  echo
+  echo "A workbook of 100,000 workers (8 columns) read, every row checked, and written with its log line"
+  echo "into an empty roster. The floor writes the same rows, with the same log lines, from one statement"
+  echo "in which the store makes the rows itself."
+  echo
+  cat "$import"
   echo
   echo "## A 200,000-row list in the grid"
   echo

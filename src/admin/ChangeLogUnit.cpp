@@ -114,5 +114,6 @@ void TChangeLogfrm::btnPrintClick()
 void TChangeLogfrm::btnExportClick()
 {
     if (ADOQueryLog->hasRows())
-        ExportGridToExcel(DBGridLog, this, u"操作日志"_s, u"操作日志"_s, SpreadsheetExport::Layout::TitlesFirst);
+        ExportGridToExcel(DBGridLog, this, u"操作日志"_s, u"操作日志"_s,
+                          SpreadsheetExport::Layout::TitlesFirst);
 }

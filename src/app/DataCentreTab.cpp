@@ -11,8 +11,8 @@
 #include "ReportComponent.h"
 #include "SearchFilter.h"
 #include "SearchUnit.h"
-#include "SpreadsheetExport.h"
 #include "ShareDMUnit.h"
+#include "SpreadsheetExport.h"
 #include "TabParts.h"
 
 #include <QDateEdit>

@@ -137,7 +137,8 @@ void TQirvofrm::openDatabaseFile(Connection& connection)
         connection.close();
         throw;
     }
-    if (upgradedFrom < Schema::CurrentVersion)
+    // Only an upgrade that changed the file kept a copy of it and is worth a word.
+    if (upgradedFrom < Schema::CurrentVersion && !upgradeCopy.isEmpty())
         MessageBox::information(
             this, u"数据库文件已从第 %1 版升级到第 %2 版。\n升级前的文件已保存为：\n%3"_s.arg(upgradedFrom)
                       .arg(Schema::CurrentVersion)

@@ -162,5 +162,6 @@ void TQirvofrm::btnExportUsersClick()
 {
     if (!leaveRoster() || !ADOQueryUser->hasRows())
         return;
-    ExportGridToExcel(DBGridEh4, this, u"员工花名册"_s, u"员工花名册"_s, SpreadsheetExport::Layout::TitlesFirst);
+    ExportGridToExcel(DBGridEh4, this, u"员工花名册"_s, u"员工花名册"_s,
+                      SpreadsheetExport::Layout::TitlesFirst);
 }

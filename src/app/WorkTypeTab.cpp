@@ -3,9 +3,9 @@
 #include "DataGrid.h"
 #include "HandlerGuard.h"
 #include "ImportUnit.h"
+#include "Query.h"
 #include "ShareDM.h"
 #include "SpreadsheetExport.h"
-#include "Query.h"
 #include "TabParts.h"
 #include "WorkTypeStore.h"
 #include "gZhongUnit.h"
@@ -31,8 +31,10 @@ QWidget* TQirvofrm::buildWorkTypeTab()
     layout->addLayout(buttonRow({btn11, btnImportWorkTypes, btnExportWorkTypes}));
     layout->addWidget(DBGridEh1);
     connect(btn11, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btn11Click));
-    connect(btnImportWorkTypes, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnImportWorkTypesClick));
-    connect(btnExportWorkTypes, &QPushButton::clicked, this, guarded(this, &TQirvofrm::btnExportWorkTypesClick));
+    connect(btnImportWorkTypes, &QPushButton::clicked, this,
+            guarded(this, &TQirvofrm::btnImportWorkTypesClick));
+    connect(btnExportWorkTypes, &QPushButton::clicked, this,
+            guarded(this, &TQirvofrm::btnExportWorkTypesClick));
     connect(DBGridEh1, &DataGrid::dblClick, this, guarded(this, &TQirvofrm::DBGridEh1DblClick));
     return tab3;
 }

@@ -28,7 +28,10 @@ public:
         endResetModel();
     }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -76,7 +79,8 @@ TImportPreviewfrm::TImportPreviewfrm(const QString& subject, Planner planner, QW
     lblSummary->setWordWrap(true);
     cbxExisting = new QComboBox(this);
     cbxExisting->setObjectName(u"cbxExisting"_s);
-    cbxExisting->addItems({u"已存在的%1：跳过"_s.arg(subject), u"已存在的%1：用文件中的内容更新"_s.arg(subject)});
+    cbxExisting->addItems(
+        {u"已存在的%1：跳过"_s.arg(subject), u"已存在的%1：用文件中的内容更新"_s.arg(subject)});
     m_model = new PlanModel(this);
     grdRows = new QTableView(this);
     grdRows->setObjectName(u"grdRows"_s);
@@ -108,7 +112,8 @@ TImportPreviewfrm::TImportPreviewfrm(const QString& subject, Planner planner, QW
     layout->addWidget(grdRows);
     layout->addLayout(buttons);
 
-    connect(cbxExisting, &QComboBox::currentIndexChanged, this, [this] { runHandler(this, [this] { refresh(); }); });
+    connect(cbxExisting, &QComboBox::currentIndexChanged, this,
+            [this] { runHandler(this, [this] { refresh(); }); });
     connect(chkGoodOnly, &QCheckBox::toggled, this, [this] { runHandler(this, [this] { refresh(); }); });
     connect(btnImport, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -25,8 +25,8 @@ template <typename Import> bool importFromFile(QWidget* parent, const QString& s
         return false;
     RememberFolder(ImportFolderSetting, path);
     const Import import(SheetFile::read(path));
-    TImportPreviewfrm preview(subject, [&import](WhenExisting existing) { return import.plan(existing); },
-                              parent);
+    TImportPreviewfrm preview(
+        subject, [&import](WhenExisting existing) { return import.plan(existing); }, parent);
     if (preview.exec() != QDialog::Accepted)
         return false;
     std::optional<int> written;

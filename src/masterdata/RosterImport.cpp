@@ -178,10 +178,9 @@ std::optional<int> RosterImport::write(WhenExisting existing, const ImportProgre
         QVariantList values;
         for (qsizetype i = start; i < start + count; ++i)
             values += added[i]->values;
-        QSqlQuery& insert = store.execKept(
-            dialect.translate(u"insert into [User] (%1) values %2"_s.arg(
-                names.join(u','), QStringList(count, marks).join(u','))),
-            values);
+        QSqlQuery& insert = store.execKept(dialect.translate(u"insert into [User] (%1) values %2"_s.arg(
+                                               names.join(u','), QStringList(count, marks).join(u','))),
+                                           values);
         const QSqlError failure = insert.lastError();
         insert.finish();
         if (failure.isValid())

@@ -24,7 +24,8 @@ QHash<QString, int> storedSerials()
 {
     QSqlQuery rows(connection().database());
     rows.setForwardOnly(true);
-    if (!rows.exec(u"select CounterSerial, CounterIndex from %1"_s.arg(connection().dialect().table(u"Counter"_s))))
+    if (!rows.exec(
+            u"select CounterSerial, CounterIndex from %1"_s.arg(connection().dialect().table(u"Counter"_s))))
         throw QirvoError(u"无法读取工种：%1"_s.arg(rows.lastError().text()));
     QHash<QString, int> serials;
     while (rows.next())
@@ -54,7 +55,8 @@ WorkTypeImport::WorkTypeImport(const QList<SheetRow>& rows)
                                 {u"remark"_s, {u"备注"_s}},
                                 {u"priceRemark"_s, {u"单价备注"_s}}},
                                u"serial"_s);
-    QList<int> priceColumns = columns.columnsStartingWith(u"单价"_s) + columns.columnsStartingWith(u"计件单价"_s);
+    QList<int> priceColumns =
+        columns.columnsStartingWith(u"单价"_s) + columns.columnsStartingWith(u"计件单价"_s);
     const QList<int> remarkColumns = columns.columnsStartingWith(u"单价备注"_s);
     priceColumns.removeIf([&remarkColumns](int column) { return remarkColumns.contains(column); });
     m_givesPrices = !priceColumns.isEmpty();
@@ -75,13 +77,17 @@ WorkTypeImport::WorkTypeImport(const QList<SheetRow>& rows)
             if (text.isEmpty())
                 continue;
             if (const std::optional<double> value = ImportNumber(text))
-                read.prices << Price{*value, priceColumns.size() == 1 ? columns.cell(row, u"priceRemark"_s) : QString()};
+                read.prices << Price{*value, priceColumns.size() == 1 ? columns.cell(row, u"priceRemark"_s)
+                                                                      : QString()};
             else if (read.refusal.isEmpty())
                 read.refusal = u"单价“%1”不是数字"_s.arg(text);
         }
-        for (const auto& [title, text] : {std::pair{u"工种编号"_s, read.serial}, {u"工种名称"_s, read.name},
-                                          {u"单位"_s, read.unit}, {u"备注"_s, read.remark}})
-            if (const QString unstorable = UnstorableText(title, text); read.refusal.isEmpty() && !unstorable.isEmpty())
+        for (const auto& [title, text] : {std::pair{u"工种编号"_s, read.serial},
+                                          {u"工种名称"_s, read.name},
+                                          {u"单位"_s, read.unit},
+                                          {u"备注"_s, read.remark}})
+            if (const QString unstorable = UnstorableText(title, text);
+                read.refusal.isEmpty() && !unstorable.isEmpty())
                 read.refusal = unstorable;
         if (read.serial.isEmpty())
             read.refusal = u"请输入工种的编号"_s;
@@ -91,7 +97,8 @@ WorkTypeImport::WorkTypeImport(const QList<SheetRow>& rows)
         if (!read.serial.isEmpty() && bySerial.contains(key)) {
             // One row a price: the work type named again takes this row's prices.
             WorkType& first = m_workTypes[bySerial.value(key)];
-            if ((!read.name.isEmpty() && read.name != first.name) || (!read.unit.isEmpty() && read.unit != first.unit))
+            if ((!read.name.isEmpty() && read.name != first.name) ||
+                (!read.unit.isEmpty() && read.unit != first.unit))
                 read.refusal = u"与文件第 %1 行编号相同的工种名称或单位不同"_s.arg(first.line);
             if (!read.refusal.isEmpty()) {
                 if (first.refusal.isEmpty())
@@ -117,7 +124,8 @@ QList<PlannedRow> WorkTypeImport::plan(WhenExisting existing) const
         if (type.storedIndex != 0)
             action = existing == WhenExisting::Update ? ImportAction::Update : ImportAction::Skip;
         // As the editor, which saves no work type without a price.
-        const bool setsPrices = action == ImportAction::Add || (action == ImportAction::Update && m_givesPrices);
+        const bool setsPrices =
+            action == ImportAction::Add || (action == ImportAction::Update && m_givesPrices);
         if (refusal.isEmpty() && setsPrices && type.prices.isEmpty())
             refusal = u"没有计件单价：工种至少要有一个单价"_s;
         if (!refusal.isEmpty())
@@ -140,10 +148,11 @@ std::optional<int> WorkTypeImport::write(WhenExisting existing, const ImportProg
         const WorkType& type = m_workTypes[i];
         int index = type.storedIndex;
         if (planned[i].action == ImportAction::Add) {
-            QSqlQuery& added = run(u"insert into [Counter] (CounterSerial, CounterName, CounterUnit, CounterRemark) "
-                                   u"values (?, ?, ?, ?)"_s +
-                                       (server ? u" returning CounterIndex"_s : QString()),
-                                   {type.serial, type.name, type.unit, type.remark});
+            QSqlQuery& added =
+                run(u"insert into [Counter] (CounterSerial, CounterName, CounterUnit, CounterRemark) "
+                    u"values (?, ?, ?, ?)"_s +
+                        (server ? u" returning CounterIndex"_s : QString()),
+                    {type.serial, type.name, type.unit, type.remark});
             index = server ? (added.next(), added.value(0).toInt()) : added.lastInsertId().toInt();
             added.finish();
         } else if (planned[i].action == ImportAction::Update) {

@@ -41,17 +41,19 @@ void WorkTypeStore::openList(Query& list, const Condition& condition)
 void WorkTypeStore::openPriceList(Query& list)
 {
     const SqlDialect& dialect = ShareDM->ADOConnection1.dialect();
-    list.setSql(u"select CounterSerial, CounterName, CounterUnit, CounterRemark, PriceValue, PriceRemark from "
-                u"[Counter] left join Price on PriceCounter=CounterIndex order by CounterIndex, Price.%1"_s.arg(
-                    dialect.rowKey(u"Price"_s)));
+    list.setSql(
+        u"select CounterSerial, CounterName, CounterUnit, CounterRemark, PriceValue, PriceRemark from "
+        u"[Counter] left join Price on PriceCounter=CounterIndex order by CounterIndex, Price.%1"_s.arg(
+            dialect.rowKey(u"Price"_s)));
     list.open();
 }
 
 QList<GridColumn> WorkTypeStore::priceListColumns()
 {
-    return {ListColumn(u"CounterSerial"_s, u"工种编号"_s, 80), ListColumn(u"CounterName"_s, u"工种名称"_s, 100),
-            ListColumn(u"CounterUnit"_s, u"单位"_s, 70),       ListColumn(u"CounterRemark"_s, u"备注"_s, 250),
-            ListColumn(u"PriceValue"_s, u"单价"_s, 70),        ListColumn(u"PriceRemark"_s, u"单价备注"_s, 100)};
+    return {
+        ListColumn(u"CounterSerial"_s, u"工种编号"_s, 80), ListColumn(u"CounterName"_s, u"工种名称"_s, 100),
+        ListColumn(u"CounterUnit"_s, u"单位"_s, 70),       ListColumn(u"CounterRemark"_s, u"备注"_s, 250),
+        ListColumn(u"PriceValue"_s, u"单价"_s, 70),        ListColumn(u"PriceRemark"_s, u"单价备注"_s, 100)};
 }
 
 void WorkTypeStore::openPrices(Query& prices, int index)

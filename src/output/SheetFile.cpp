@@ -79,7 +79,8 @@ int columnOf(QStringView reference)
 class Workbook
 {
 public:
-    explicit Workbook(const QString& path) : m_path(path), m_zip(unzOpen64(QFile::encodeName(path).constData()))
+    explicit Workbook(const QString& path)
+        : m_path(path), m_zip(unzOpen64(QFile::encodeName(path).constData()))
     {
         if (!m_zip)
             throw QirvoError(

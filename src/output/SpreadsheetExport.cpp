@@ -204,8 +204,8 @@ void ExportGridToExcel(DataGrid* grid, QWidget* parent, const QString& fileTitle
     ExportRowsToExcel(grid->columns(), grid->query(), parent, fileTitle, subject, layout);
 }
 
-void ExportRowsToExcel(const QList<GridColumn>& columns, Query& rows, QWidget* parent, const QString& fileTitle,
-                       const QString& subject, SpreadsheetExport::Layout layout)
+void ExportRowsToExcel(const QList<GridColumn>& columns, Query& rows, QWidget* parent,
+                       const QString& fileTitle, const QString& subject, SpreadsheetExport::Layout layout)
 {
     const QString proposal = QDir(ProposedFolder(ExportFolderSetting))
                                  .filePath(u"%1_%2.xlsx"_s.arg(

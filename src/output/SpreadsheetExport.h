@@ -48,5 +48,5 @@ void ExportGridToExcel(DataGrid* grid, QWidget* parent, const QString& fileTitle
                        const QString& subject = QStringLiteral("工资表"),
                        SpreadsheetExport::Layout layout = SpreadsheetExport::Layout::DateLine);
 // The same for the columns of an open dataset that no grid shows.
-void ExportRowsToExcel(const QList<GridColumn>& columns, Query& rows, QWidget* parent, const QString& fileTitle,
-                       const QString& subject, SpreadsheetExport::Layout layout);
+void ExportRowsToExcel(const QList<GridColumn>& columns, Query& rows, QWidget* parent,
+                       const QString& fileTitle, const QString& subject, SpreadsheetExport::Layout layout);

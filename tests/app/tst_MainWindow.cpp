@@ -48,6 +48,7 @@ private slots:
     void refusesWhatCannotBeWritten();
     void olderFileIsUpgradedNewerRefused_data();
     void olderFileIsUpgradedNewerRefused();
+    void aStepOfTheServersAloneLeavesTheFileAsItWas();
     void operatorNeverReachesManagement_data();
     void operatorNeverReachesManagement();
     void failedPasswordWriteIsShown_data();
@@ -477,6 +478,22 @@ void TestMainWindow::readMeetingDamageIsNeverAnEmptyList()
     } catch (const QirvoError& error) {
         QVERIFY2(error.message().startsWith(u"数据库文件已损坏"_s), qPrintable(error.message()));
     }
+}
+
+// Version 6 changed the server alone: a file of version 5 only counts the version up, with no copy
+// kept and no word to the clerk.
+void TestMainWindow::aStepOfTheServersAloneLeavesTheFileAsItWas()
+{
+    if (m_db->onServer())
+        QSKIP("the file's own schema versions");
+    m_db->exec(u"pragma user_version = 5"_s);
+    TQirvofrm form;
+    form.setLoginRunner([] { return loginAs(u"系统管理员"_s); });
+    MessageBoxRecorder boxes;
+    QCOMPARE(form.FormShow(), TQirvofrm::StartResult::Ready);
+    QCOMPARE(m_db->scalar(u"pragma user_version"_s).toInt(), 6);
+    QCOMPARE(QDir(m_db->folder()).entryList({u"Qirvo升级前备份*.mdb"_s}, QDir::Files), QStringList());
+    QCOMPARE(boxes.texts(), QStringList());
 }
 
 QTEST_MAIN(TestMainWindow)

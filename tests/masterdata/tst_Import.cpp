@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The roster as every test writes it, titled in another order than the roster shows.
-const QStringList RosterTitles{u"基本工资"_s, u"员工姓名"_s, u"性别"_s,   u"年龄"_s,    u"入厂日期"_s,
+const QStringList RosterTitles{u"基本工资"_s, u"员工姓名"_s, u"性别"_s,     u"年龄"_s,    u"入厂日期"_s,
                                u"工种"_s,     u"联系电话"_s, u"身份证号"_s, u"家庭住址"_s};
 
 struct Worker
@@ -42,17 +42,19 @@ void writeWorkbook(const QString& path)
     lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     for (int column = 0; column < RosterTitles.size(); ++column)
-        worksheet_write_string(sheet, 0, lxw_col_t(column), RosterTitles[column].toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, 0, lxw_col_t(column), RosterTitles[column].toUtf8().constData(),
+                               nullptr);
     for (int row = 0; row < Workers.size(); ++row) {
         const Worker& worker = Workers[row];
         const auto text = [&](int column, const QString& value) {
             if (!value.isEmpty())
-                worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(column), value.toUtf8().constData(),
-                                       nullptr);
+                worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(column),
+                                       value.toUtf8().constData(), nullptr);
         };
         const auto number = [&](int column, const QString& value) {
             if (!value.isEmpty())
-                worksheet_write_number(sheet, lxw_row_t(row + 1), lxw_col_t(column), value.toDouble(), nullptr);
+                worksheet_write_number(sheet, lxw_row_t(row + 1), lxw_col_t(column), value.toDouble(),
+                                       nullptr);
         };
         number(0, worker.base);
         text(1, worker.name);
@@ -183,8 +185,9 @@ void TestImport::workbookAndGbkCsvGiveTheSameRoster()
         QCOMPARE(roster(), expected);
     }
     // Each worker added is one line of the log.
-    QCOMPARE(m_db->scalar(u"select count(*) from ChangeLog where LogKind='员工' and LogAction='新增'"_s).toInt(),
-             9);
+    QCOMPARE(
+        m_db->scalar(u"select count(*) from ChangeLog where LogKind='员工' and LogAction='新增'"_s).toInt(),
+        9);
 }
 
 void TestImport::refusedRowsSayWhy_data()
@@ -192,13 +195,14 @@ void TestImport::refusedRowsSayWhy_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("reason");
     QTest::newRow("blank name") << u" ,30"_s << u"员工姓名不能为空，请输入姓名"_s;
-    QTest::newRow("name twice, other letter case") << u"wang li,30"_s << u"与文件第 2 行的员工同名（姓名不分大小写）"_s;
+    QTest::newRow("name twice, other letter case")
+        << u"wang li,30"_s << u"与文件第 2 行的员工同名（姓名不分大小写）"_s;
     QTest::newRow("age not a number") << u"赵六,三十"_s << u"年龄“三十”不是数字"_s;
     QTest::newRow("no such day") << u"赵六,30,2025-02-30"_s << u"入厂日期“2025-02-30”不是日期"_s;
     QTest::newRow("date not a date") << u"赵六,30,下个月"_s << u"入厂日期“下个月”不是日期"_s;
     QTest::newRow("sex") << u"赵六,30,,男的"_s << u"性别只能是“男”或“女”，不能是“男的”"_s;
-    QTest::newRow("work type not known") << u"赵六,30,,,钉扣"_s
-                                         << u"工种“钉扣”不存在，请先在“参数初始化”中添加这个工种"_s;
+    QTest::newRow("work type not known")
+        << u"赵六,30,,,钉扣"_s << u"工种“钉扣”不存在，请先在“参数初始化”中添加这个工种"_s;
     QTest::newRow("base not a number") << u"赵六,30,,,,12元"_s << u"基本工资“12元”不是数字"_s;
     QTest::newRow("text too long") << u"赵六,30,,,,,"_s + QString(1001, u'长')
                                    << u"家庭住址：输入的文字太长：有一项共 1001 个字"_s;
@@ -219,7 +223,8 @@ void TestImport::refusedRowsSayWhy()
 
 void TestImport::existingWorkersAreSkippedOrUpdated()
 {
-    m_db->exec(u"insert into [User] (UserName, UserAge, UserPhone, UserBase) values ('WANG LI', 40, '110', 900)"_s);
+    m_db->exec(
+        u"insert into [User] (UserName, UserAge, UserPhone, UserBase) values ('WANG LI', 40, '110', 900)"_s);
     const QString csv = u"姓名,年龄,基本工资\nwang li,41,1000\n新人,20,800\n"_s;
     const QList<PlannedRow> skipping = planned(csv);
     QCOMPARE(skipping[0].action, ImportAction::Skip);
@@ -280,15 +285,15 @@ void TestImport::workTypesComeWithTheirPrices()
     QCOMPARE(refusals.join(u'|'), refused);
     import.write(WhenExisting::Skip);
     QStringList written;
-    for (const QString& serial :
-         m_db->texts(u"select CounterSerial from [Counter] where CounterSerial>'02' order by CounterSerial"_s)) {
+    for (const QString& serial : m_db->texts(
+             u"select CounterSerial from [Counter] where CounterSerial>'02' order by CounterSerial"_s)) {
         const QString type = m_db->rowText(
             u"select CounterSerial, CounterName, CounterUnit, CounterRemark from [Counter] where CounterSerial=?"_s,
             {serial});
-        const QStringList typePrices = m_db->texts(
-            u"select PriceValue || ' ' || coalesce(PriceRemark, '') from Price, [Counter] where "
-            u"PriceCounter=CounterIndex and CounterSerial=? order by PriceValue"_s,
-            {serial});
+        const QStringList typePrices =
+            m_db->texts(u"select PriceValue || ' ' || coalesce(PriceRemark, '') from Price, [Counter] where "
+                        u"PriceCounter=CounterIndex and CounterSerial=? order by PriceValue"_s,
+                        {serial});
         written << QString(type).replace(u'|', u' ') + u": "_s + typePrices.join(u',');
     }
     QCOMPARE(written.join(u'\n'), prices);

@@ -58,6 +58,8 @@ const QList<SchemaUpgrade>& upgrades()
         {4, CreateStatementsOfVersion(4, FileCreateStatement) + ChangeLogSchema::fileVersion4()},
         // The last account that may manage stays, with its right.
         {5, AccountSchema::fileVersion5()},
+        // The server's alone (its groups' members read faster); the file only counts the version.
+        {6, {}},
     };
     return steps;
 }
@@ -99,7 +101,7 @@ void writeDatabase(const QString& path)
 
 } // namespace
 
-const int Schema::CurrentVersion = 5;
+const int Schema::CurrentVersion = 6;
 
 void Schema::addDeliveredAccounts(const QSqlDatabase& database, const QString& powerTable)
 {
@@ -123,7 +125,12 @@ int Schema::upgrade(const QSqlDatabase& database, const std::function<void()>& k
                              .arg(CurrentVersion));
     if (version == CurrentVersion)
         return version;
-    keepCopy();
+    // A copy is kept only where a step changes the file; counting the version changes nothing.
+    bool changesFile = false;
+    for (const SchemaUpgrade& step : upgrades())
+        changesFile = changesFile || (step.version > version && !step.statements.isEmpty());
+    if (changesFile)
+        keepCopy();
     QSqlDatabase db = database;
     if (!db.transaction())
         throw QirvoError(u"无法升级数据库：%1"_s.arg(db.lastError().text()));

@@ -27,7 +27,8 @@ public:
     // Throws QirvoError when the file exists already or cannot be written.
     static void createDatabase(const QString& path);
     // Brings an open database of an earlier version to the newest, all steps in one transaction,
-    // after keepCopy has put the file as it was aside. Returns the version it was of. Throws
-    // QirvoError, changing nothing, when that fails or the file is of a newer version.
+    // after keepCopy has put the file as it was aside, where a step changes more than the version. Returns
+    // the version it was of. Throws QirvoError, changing nothing, when that fails or the file is of a newer
+    // version.
     static int upgrade(const QSqlDatabase& database, const std::function<void()>& keepCopy);
 };

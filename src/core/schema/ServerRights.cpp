@@ -381,6 +381,15 @@ begin
 
 } // namespace
 
+QStringList version6()
+{
+    // Direct members only, as in version 5; a name no role has is in no group.
+    return {
+        u"create or replace function qirvo_in_group(who text, kind text) returns boolean language sql stable "
+        u"return exists (select 1 from pg_auth_members where member = to_regrole(quote_ident(who)) and "
+        u"roleid = to_regrole(quote_ident(qirvo_group(kind))))"_s};
+}
+
 QStringList version5()
 {
     return helpers() + modifyPassword() + closing() + accounts() + restore() +

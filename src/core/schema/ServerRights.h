@@ -26,5 +26,8 @@ using RefusalMarkers::WrongModifyPasswordMarker;
 // The upgrade to version 5: the groups, the accounts of table Power as roles with their
 // passwords (Power keeps no password afterwards), the grants and the functions.
 QStringList version5();
+// Version 6: who belongs to which group is read through the catalogue's own indexes, so the log line
+// of each row written costs microseconds, not a scan of every role.
+QStringList version6();
 
 } // namespace ServerRights

@@ -90,6 +90,7 @@ end $$)"_s,
         {4, CreateStatementsOfVersion(4, ServerCreateStatement) + ChangeLogSchema::serverVersion4()},
         // Accounts as roles, rights held by the server.
         {5, ServerRights::version5()},
+        {6, ServerRights::version6()},
     };
     return steps;
 }
