@@ -87,6 +87,8 @@ TImportPreviewfrm::TImportPreviewfrm(const QString& subject, Planner planner, QW
     grdRows->setModel(m_model);
     grdRows->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRows->verticalHeader()->hide();
+    // Rows as close as the program's lists: a long file shows many at once.
+    grdRows->verticalHeader()->setDefaultSectionSize(grdRows->fontMetrics().height() + 6);
     grdRows->horizontalHeader()->setStretchLastSection(true);
     grdRows->setColumnWidth(0, 60);
     grdRows->setColumnWidth(1, 180);
