@@ -49,7 +49,6 @@ private:
     void preview(QPushButton* button, const std::function<void(TImportPreviewfrm*)>& act);
     // The workbook the button exports, read back by unzip.
     QString exported(QPushButton* button, const QString& name);
-    QString roster();
     QString prices();
     void writeCsv(const QString& name, const QString& text);
 
@@ -88,22 +87,7 @@ void TestImportExport::cleanup()
 
 void TestImportExport::preview(QPushButton* button, const std::function<void(TImportPreviewfrm*)>& act)
 {
-    bool acted = false;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<TImportPreviewfrm*>(QApplication::activeModalWidget());
-        if (!window || acted)
-            return;
-        acted = true;
-        poll.stop();
-        act(window);
-        if (window->isVisible())
-            window->reject();
-    });
-    poll.start();
-    Clerk::click(button);
-    QVERIFY(acted);
+    QVERIFY(Clerk::onModal<TImportPreviewfrm>([button] { Clerk::click(button); }, act));
 }
 
 QString TestImportExport::exported(QPushButton* button, const QString& name)
@@ -115,16 +99,6 @@ QString TestImportExport::exported(QPushButton* button, const QString& name)
     Clerk::click(button);
     SpreadsheetExport::setOpener({});
     return opened;
-}
-
-QString TestImportExport::roster()
-{
-    QStringList rows;
-    for (const QString& name : m_db->texts(u"select UserName from [User] order by UserName"_s))
-        rows << m_db->rowText(u"select UserName, UserAge, UserSex, UserPhone, UserWorkDate, UserCounterName, "
-                              u"UserCardID, UserAddress, UserBase from [User] where UserName=?"_s,
-                              {name});
-    return rows.join(u'\n');
 }
 
 QString TestImportExport::prices()
@@ -158,7 +132,7 @@ void TestImportExport::rosterAndPricesExportedImportBackEqual()
         u"('张伟', 33, '男', '0571-88', '2025-12-05', '车工', '330110000047071333', '打枣路207号', 1850.5), "
         u"('王芳', 28, '女', '13160928105', '2024-01-03', '锁边', '44010619900307123X', '', 1200), "
         u"('Wang Li', null, null, null, null, null, null, null, null)"_s);
-    const QString rosterBefore = roster();
+    const QString rosterBefore = m_db->rosterText();
     const QString pricesBefore = prices();
     start();
     m_form->pag1->setCurrentWidget(m_form->tab1);
@@ -184,7 +158,7 @@ void TestImportExport::rosterAndPricesExportedImportBackEqual()
     m_form->pag1->setCurrentWidget(m_form->tab1);
     FileDialog::setNextFileName(rosterFile);
     preview(m_form->btnImportUsers, [](TImportPreviewfrm* window) { Clerk::click(window->btnImport); });
-    QCOMPARE(roster(), rosterBefore);
+    QCOMPARE(m_db->rosterText(), rosterBefore);
     QCOMPARE(m_form->ADOQueryUser->recordCount(), 3);
 }
 

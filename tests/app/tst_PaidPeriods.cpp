@@ -108,22 +108,7 @@ void TestPaidPeriods::generate(const QDate& start, const QDate& end)
 template <typename Window>
 void TestPaidPeriods::withModal(const std::function<void()>& trigger, const std::function<void(Window*)>& act)
 {
-    bool acted = false;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-        if (!window || acted)
-            return;
-        acted = true;
-        poll.stop();
-        act(window);
-        if (window->isVisible())
-            window->reject();
-    });
-    poll.start();
-    trigger();
-    QVERIFY(acted);
+    QVERIFY(Clerk::onModal<Window>(trigger, act));
 }
 
 QStringList TestPaidPeriods::listed(Query& query, const QString& field)

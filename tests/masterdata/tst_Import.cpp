@@ -136,7 +136,6 @@ private slots:
     void cancelWritesNothing();
 
 private:
-    QString roster();
     QList<PlannedRow> planned(const QString& csv, WhenExisting existing = WhenExisting::Skip);
 
     std::unique_ptr<TestDatabase> m_db;
@@ -152,16 +151,6 @@ void TestImport::init()
 void TestImport::cleanup()
 {
     m_db.reset();
-}
-
-QString TestImport::roster()
-{
-    QStringList rows;
-    for (const QString& name : m_db->texts(u"select UserName from [User] order by UserName"_s))
-        rows << m_db->rowText(u"select UserName, UserAge, UserSex, UserPhone, UserWorkDate, UserCounterName, "
-                              u"UserCardID, UserAddress, UserBase from [User] where UserName=?"_s,
-                              {name});
-    return rows.join(u'\n');
 }
 
 QList<PlannedRow> TestImport::planned(const QString& csv, WhenExisting existing)
@@ -182,7 +171,7 @@ void TestImport::workbookAndGbkCsvGiveTheSameRoster()
         m_db->exec(u"delete from [User]"_s);
         const RosterImport import(SheetFile::read(m_files.filePath(file)));
         QCOMPARE(import.write(WhenExisting::Skip), 3);
-        QCOMPARE(roster(), expected);
+        QCOMPARE(m_db->rosterText(), expected);
     }
     // Each worker added is one line of the log.
     QCOMPARE(
@@ -233,7 +222,7 @@ void TestImport::existingWorkersAreSkippedOrUpdated()
 
     QCOMPARE(RosterImport(SheetFile::readCsv(csv.toUtf8())).write(WhenExisting::Update), 2);
     // The stored name stays; a column the file lacks keeps its value.
-    QCOMPARE(roster(), u"WANG LI|41||110|||||1000\n新人|20|||||||800"_s);
+    QCOMPARE(m_db->rosterText(), u"WANG LI|41||110|||||1000\n新人|20|||||||800"_s);
 }
 
 void TestImport::oneRefusalAtWriteTimeWritesNothing()

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <Qt>
+
+#include <functional>
 
 class QAbstractItemView;
 class QString;
@@ -23,5 +28,29 @@ void type(const QString& text);
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Clicks the cell, types the text and confirms it with Return.
 void enterCell(QAbstractItemView* view, int row, int column, const QString& text);
+
+// Runs trigger, which opens a modal window of the kind, and acts on that window once it is up, as
+// the clerk would; a window still open after is closed as by its close box. False when no such
+// window came up.
+template <typename Window>
+bool onModal(const std::function<void()>& trigger, const std::function<void(Window*)>& act)
+{
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (!window || acted)
+            return;
+        acted = true;
+        poll.stop();
+        act(window);
+        if (window->isVisible())
+            window->reject();
+    });
+    poll.start();
+    trigger();
+    return acted;
+}
 
 } // namespace Clerk

@@ -196,3 +196,13 @@ QString TestDatabase::address() const
         return path();
     return m_server->withDatabase(m_serverDatabase).url();
 }
+
+QString TestDatabase::rosterText()
+{
+    QStringList rows;
+    for (const QString& name : texts(u"select UserName from [User] order by UserName"_s))
+        rows << rowText(u"select UserName, UserAge, UserSex, UserPhone, UserWorkDate, UserCounterName, "
+                        u"UserCardID, UserAddress, UserBase from [User] where UserName=?"_s,
+                        {name});
+    return rows.join(u'\n');
+}

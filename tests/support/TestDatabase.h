@@ -31,6 +31,8 @@ public:
     // The first row's columns joined by '|', alike in both stores: numbers as QString::number writes
     // them (85, 1.2), days as yyyy-MM-dd, empty values as nothing.
     QString rowText(const QString& sql, const QVariantList& params = {});
+    // The roster, a line a worker in the order of the names, every column as rowText writes it.
+    QString rosterText();
     // From now on the store refuses every event ("insert", "update") on the table with the
     // message, as a full disk would; when, a condition on new, narrows it to some rows.
     void refuse(const QString& name, const QString& event, const QString& table, const QString& message,
