@@ -7,11 +7,13 @@
 #include "Schema.h"
 #include "ScratchConnection.h"
 #include "SqliteHandle.h"
+#include "TableDefinitions.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QUrl>
 
@@ -25,9 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QStringList RequiredTables{u"RecordTable"_s, u"Counter"_s, u"Price"_s, u"User"_s,
-                                 u"jcheng"_s,      u"Payfor"_s,  u"Power"_s, u"Parameter"_s};
 
 // The permissions a file written in place of target gets: those of modeFrom when it exists, else
 // the ones a newly created file would get.
@@ -286,11 +285,34 @@ void DatabaseCopies::examineBackup(const QString& path)
     const QStringList integrity = candidate.column("pragma integrity_check", path);
     if (integrity != QStringList{u"ok"_s})
         ReadOnlyDatabase::refuse(path, integrity.mid(0, 3).join(u'\n'));
+    const QString shownPath = QDir::toNativeSeparators(path);
+    // A file of a version before the first numbered one is of the first.
+    const int version = std::max(1, candidate.column("pragma user_version", path).value(0).toInt());
+    if (version > Schema::CurrentVersion)
+        throw QirvoError(
+            u"该文件来自更新版本的本软件（数据库版本 %1，本软件只认识到版本 %2），不能用来恢复：\n%3"_s
+                .arg(version)
+                .arg(Schema::CurrentVersion)
+                .arg(shownPath));
+    // Every table and column of its version, as the program reads them after the upgrade.
     const QStringList tables = candidate.column("select name from sqlite_master where type='table'", path);
-    for (const QString& table : RequiredTables)
-        if (!tables.contains(table, Qt::CaseInsensitive))
-            throw QirvoError(u"该文件缺少数据表“%1”，不是完整的 Qirvo 数据库：\n%2"_s.arg(
-                table, QDir::toNativeSeparators(path)));
+    QSet<QString> columns;
+    for (const QString& column : candidate.column(
+             "select lower(m.name || '.' || p.name) from sqlite_master as m, pragma_table_info(m.name) as p "
+             "where m.type = 'table'",
+             path))
+        columns.insert(column);
+    for (const TableDefinition& table : QirvoTables()) {
+        if (table.since > version)
+            continue;
+        if (!tables.contains(table.name, Qt::CaseInsensitive))
+            throw QirvoError(
+                u"该文件缺少数据表“%1”，不是完整的 Qirvo 数据库：\n%2"_s.arg(table.name, shownPath));
+        for (const ColumnDefinition& column : table.columns)
+            if (!columns.contains((table.name + u'.' + column.name).toLower()))
+                throw QirvoError(u"该文件的数据表“%1”缺少“%2”一栏，不是完整的 Qirvo 数据库：\n%3"_s.arg(
+                    table.name, column.name, shownPath));
+    }
 }
 
 QString DatabaseCopies::safetyCopyName(const QString& databasePath, const QDateTime& now)
@@ -305,11 +327,19 @@ QString DatabaseCopies::upgradeCopyName(const QString& databasePath, const QDate
     return info.absolutePath() + u"/Qirvo升级前备份"_s + now.toString(u"yyyyMMdd-HHmmss"_s) + u".mdb"_s;
 }
 
-void DatabaseCopies::upgradeCopy(const QString& path)
+void DatabaseCopies::upgradeCopy(const QString& path, const QString& backup)
 {
     const ScratchConnection copy(path);
-    // The backup itself is the copy of the file as it was.
-    Schema::upgrade(copy.database(), [] {});
+    try {
+        // The backup itself is the copy of the file as it was.
+        Schema::upgrade(copy.database(), [] {});
+    } catch (const QirvoError& failure) {
+        // The upgrade names the statement that failed; the clerk learns what the file is, and why
+        // in SQLite's words alone.
+        throw QirvoError(
+            u"该文件的内容与它所写的数据库版本不符，无法升级，不能用来恢复。当前数据库没有任何改动：\n%1\n%2"_s
+                .arg(QDir::toNativeSeparators(backup), failure.message().section(u'\n', 0, 0)));
+    }
 }
 
 int DatabaseCopies::restore(const QString& backup, const QString& databasePath, const QDateTime& now,
@@ -321,7 +351,7 @@ int DatabaseCopies::restore(const QString& backup, const QString& databasePath, 
     if (const int error = copyBytes(backup, incoming.path()))
         return error;
     const QString incomingPath = QFile::decodeName(incoming.path());
-    upgradeCopy(incomingPath);
+    upgradeCopy(incomingPath, backup);
     {
         const ScratchConnection restored(incomingPath);
         ChangeLog::writeAction(restored.database(), SqlDialect(), account, u"恢复数据"_s,

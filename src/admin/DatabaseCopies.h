@@ -38,8 +38,9 @@ public:
     // Throws QirvoError, with the database file as it was, when the copy cannot be upgraded.
     static int restore(const QString& backup, const QString& databasePath, const QDateTime& now,
                        const QString& account);
-    // Brings a copy of a backup to the newest version. Throws QirvoError.
-    static void upgradeCopy(const QString& path);
+    // Brings the copy at path of the backup to the newest version. Throws QirvoError naming the
+    // backup when its contents do not fit the version it claims.
+    static void upgradeCopy(const QString& path, const QString& backup);
     static QString safetyCopyName(const QString& databasePath, const QDateTime& now);
     // Where the file is kept as it was before the program brings it to a newer version.
     static QString upgradeCopyName(const QString& databasePath, const QDateTime& now);

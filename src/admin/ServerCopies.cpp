@@ -196,7 +196,7 @@ void ServerCopies::restore(Connection& server, const QString& backup, const QStr
     if (!upgraded.isValid() || !QFile::copy(backup, newest))
         throw QirvoError(u"%1：无法复制备份文件 %2"_s.arg(failure, QDir::toNativeSeparators(backup)));
     QFile(newest).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    DatabaseCopies::upgradeCopy(newest);
+    DatabaseCopies::upgradeCopy(newest, backup);
     const ScratchConnection file(newest);
     QSqlDatabase live = server.database();
     if (!live.transaction())

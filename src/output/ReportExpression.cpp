@@ -42,8 +42,8 @@ Term parseTerm(const QString& expression)
         throw QirvoError(u"未知的函数“%1”，只能使用 Sum"_s.arg(term.name));
     if (term.argument.isEmpty() && term.name.compare(u"Sum"_s, Qt::CaseInsensitive) == 0)
         throw QirvoError(u"Sum 需要一个字段，例如 [Sum(RecordSum)]"_s);
-    if (!ReportExpression::isValidFormat(term.format))
-        throw QirvoError(u"未知的数字格式“%1”"_s.arg(term.format));
+    if (const QString problem = ReportExpression::formatProblem(term.format); !problem.isEmpty())
+        throw QirvoError(problem);
     return term;
 }
 
@@ -134,10 +134,16 @@ QString ReportExpression::evaluate(const QString& text, const Context& context)
     return result;
 }
 
-bool ReportExpression::isValidFormat(const QString& format)
+QString ReportExpression::formatProblem(const QString& format)
 {
     static const QRegularExpression pattern(uR"(^(0(\.(0+|#+))?)?$)"_s);
-    return pattern.match(format).hasMatch();
+    if (!pattern.match(format).hasMatch())
+        return u"未知的数字格式“%1”"_s.arg(format);
+    const qsizetype point = format.indexOf(u'.');
+    if (point >= 0 && format.size() - point - 1 > MostDecimals)
+        return u"数字格式“%1”的小数位数太多：最多 %2 位"_s.arg(format.left(point + 4) + u"…"_s)
+            .arg(MostDecimals);
+    return {};
 }
 
 QString ReportExpression::formatValue(const QVariant& value, const QString& format)

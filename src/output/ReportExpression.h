@@ -29,6 +29,9 @@ public:
     static void checkFields(const QString& text, const Query& query);
     static QString evaluate(const QString& text, const Context& context);
 
-    static bool isValidFormat(const QString& format);
+    // The most decimals a format may ask for: a double holds no more.
+    static constexpr int MostDecimals = 15;
+    // Why a number format ("0", "0.00", "0.##") cannot be used; empty when it can.
+    static QString formatProblem(const QString& format);
     static QString formatValue(const QVariant& value, const QString& format);
 };

@@ -27,6 +27,12 @@ std::optional<ReportLayout> ReportLayout::prepare(const ReportTemplate& report, 
         query.open();
     ReportLayout layout(report, query, printedAt);
     layout.m_scope = scope;
+    // A page whose header and footer leave no room for one row would print pages of headers alone.
+    if (layout.m_bottom - layout.m_top < layout.heightOfRow())
+        throw QirvoError(u"报表模板 %1 有误：页眉（%2 行）和页脚（%3 行）占满了整页，没有地方打印记录。"
+                         u"请减少页眉、页脚的行数或减小字号。"_s.arg(report.name)
+                             .arg(report.header.size())
+                             .arg(report.footer.size()));
     try {
         layout.bindFields();
     } catch (const QirvoError& error) {

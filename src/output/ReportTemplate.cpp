@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -62,14 +64,17 @@ private:
         column.title = parts[1].trimmed();
         bool ok = false;
         column.widthMm = parts[2].trimmed().toDouble(&ok);
-        if (!ok || column.widthMm <= 0)
+        if (!ok || !std::isfinite(column.widthMm) || column.widthMm <= 0)
             fail(u"列宽“%1”不是正数"_s.arg(parts[2].trimmed()));
+        if (column.widthMm > ReportTemplate::WidestColumnMm)
+            fail(u"列宽“%1”太大：一列最宽 %2 毫米（横向纸张的宽度）"_s.arg(parts[2].trimmed())
+                     .arg(ReportTemplate::WidestColumnMm));
         if (parts.size() > 3)
             column.align = alignment(parts[3].trimmed());
         if (parts.size() > 4) {
             column.format = parts[4].trimmed();
-            if (!ReportExpression::isValidFormat(column.format))
-                fail(u"未知的数字格式“%1”"_s.arg(column.format));
+            if (const QString problem = ReportExpression::formatProblem(column.format); !problem.isEmpty())
+                fail(problem);
         }
         if (column.field.isEmpty())
             fail(u"列缺少字段名"_s);
@@ -135,7 +140,7 @@ private:
         } else if (key == u"font-size") {
             bool ok = false;
             m_result.fontPt = value.toDouble(&ok);
-            if (!ok || m_result.fontPt < 4 || m_result.fontPt > 40)
+            if (!ok || !std::isfinite(m_result.fontPt) || m_result.fontPt < 4 || m_result.fontPt > 40)
                 fail(u"字号“%1”不在 4 到 40 之间"_s.arg(value));
         } else {
             fail(u"未知的设置“%1”"_s.arg(key));

@@ -8,6 +8,8 @@
 // A report template as read from its text file (the format is described in frf/README).
 struct ReportTemplate
 {
+    // A column no wider than the page at its widest, landscape.
+    static constexpr double WidestColumnMm = 277;
     struct Line
     {
         Qt::Alignment align = Qt::AlignLeft;

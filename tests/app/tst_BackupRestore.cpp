@@ -363,6 +363,10 @@ void TestBackupRestore::restoreRefusesWhatIsNotABackup_data()
     QTest::newRow("another application's SQLite file") << u"foreign"_s << u"不是 Qirvo"_s;
     QTest::newRow("truncated backup") << u"truncated"_s << u"已损坏"_s;
     QTest::newRow("Qirvo file without its tables") << u"tableless"_s << u"缺少数据表"_s;
+    QTest::newRow("a table without one of its columns")
+        << u"columnless"_s << u"数据表“User”缺少“UserAddress”一栏"_s;
+    QTest::newRow("version 1 with the indexes of later ones")
+        << u"relabelled"_s << u"与它所写的数据库版本不符"_s;
     QTest::newRow("missing file") << u"missing"_s << u"数据库恢复失败，失败号为：2\n文件或文件夹不存在。"_s;
 }
 
@@ -388,6 +392,18 @@ void TestBackupRestore::restoreRefusesWhatIsNotABackup()
         }
         QSqlDatabase::removeDatabase(u"make"_s);
     }
+    if (kind == u"columnless" || kind == u"relabelled") {
+        Schema::createDatabase(chosen);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"make"_s);
+            db.setDatabaseName(chosen);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(kind == u"columnless" ? u"alter table [User] drop column UserAddress"_s
+                                                     : u"pragma user_version = 1"_s));
+        }
+        QSqlDatabase::removeDatabase(u"make"_s);
+    }
     if (kind == u"truncated") {
         addWorkers(3, 3000);
         const QString full = m_out->filePath(u"full.mdb"_s);
@@ -404,6 +420,9 @@ void TestBackupRestore::restoreRefusesWhatIsNotABackup()
     m_form->btn10->click();
     QCOMPARE(m_boxes->shown().size(), 2);
     QVERIFY2(m_boxes->texts().last().contains(message), qPrintable(m_boxes->texts().last()));
+    // Refusals speak of the file, never in SQL.
+    QVERIFY2(!m_boxes->texts().last().contains(u"create "_s, Qt::CaseInsensitive),
+             qPrintable(m_boxes->texts().last()));
     QVERIFY(m_form->isVisible());
     QVERIFY(ShareDM->ADOConnection1.isOpen());
     QCOMPARE(FileDigest(m_db->path()), before);

@@ -1,6 +1,7 @@
 #include "ListControls.h"
 #include "MessageBoxRecorder.h"
 #include "QirvoError.h"
+#include "Rounding.h"
 #include "ShareDMUnit.h"
 #include "StoreSession.h"
 #include "TestDatabase.h"
@@ -22,6 +23,7 @@ private slots:
     void isFloat_data();
     void isFloat();
     void connectionStringNamesPathAndPassword();
+    void roundingPastADoublesDigits();
 
     void fillDistinctListFoldsLetterCaseAndSkipsEmpty();
     void fillDistinctListOnEmptyTableSelectsNothing();
@@ -96,6 +98,15 @@ void TestShareDMUnit::isFloat()
     const bool result = IsFloat(text);
     QLocale::setDefault(previous);
     QCOMPARE(result, isNumber);
+}
+
+// Decimals past those a double holds leave the value as it is; tens past them make it 0.
+void TestShareDMUnit::roundingPastADoublesDigits()
+{
+    QCOMPARE(fixedDecimals(1.5, 330).left(5), u"1.500"_s);
+    QCOMPARE(roundHalfEven(0.1, 20), 0.1);
+    QCOMPARE(roundHalfEven(-123.0, -400), 0.0);
+    QCOMPARE(roundHalfEven(2.5, 0), 2.0);
 }
 
 void TestShareDMUnit::connectionStringNamesPathAndPassword()

@@ -48,6 +48,7 @@ private slots:
 
     void templateFaults_data();
     void templateFaults();
+    void headerAndFooterLeaveRoomForRows();
     void unknownFieldIsNamed();
     void deliveredTemplates_data();
     void deliveredTemplates();
@@ -159,6 +160,20 @@ void TestReport::templateFaults_data()
     QTest::newRow("entry outside section") << u"dataset = x\n"_s << u"段之内"_s;
     QTest::newRow("strips without columns") << head + u"strips = yes\n[record]\nleft = x\n"_s << u"strips"_s;
     QTest::newRow("strips neither yes nor no") << head + u"strips = 1\n"_s << u"strips"_s;
+    QTest::newRow("width not a number")
+        << head + u"[columns]\nRecordUser | 姓名 | nan\n"_s << u"列宽“nan”不是正数"_s;
+    QTest::newRow("infinite width") << head + u"[columns]\nRecordUser | 姓名 | inf\n"_s
+                                    << u"列宽“inf”不是正数"_s;
+    QTest::newRow("width beyond a page")
+        << head + u"[columns]\nRecordUser | 姓名 | 20\nRecordSum | 金额 | 1e308\n"_s
+        << u"第 5 行有误：列宽“1e308”太大"_s;
+    const QString manyDecimals = u"0."_s + QString(330, u'0');
+    QTest::newRow("column decimals beyond a double")
+        << head + u"[columns]\nRecordSum | 金额 | 20 | right | "_s + manyDecimals + u'\n'
+        << u"小数位数太多"_s;
+    QTest::newRow("expression decimals beyond a double")
+        << head + u"[record]\nleft = [RecordSum|"_s + manyDecimals + u"]\n"_s << u"小数位数太多"_s;
+    QTest::newRow("font size not a number") << head + u"font-size = nan\n[record]\nleft = x\n"_s << u"字号"_s;
 }
 
 void TestReport::templateFaults()
@@ -171,6 +186,24 @@ void TestReport::templateFaults()
     } catch (const QirvoError& error) {
         QVERIFY2(error.message().contains(u"Broken.frf"_s), qPrintable(error.message()));
         QVERIFY2(error.message().contains(fault), qPrintable(error.message()));
+    }
+}
+
+// Twelve header lines at 40 pt leave no room for a row: refused, not eight pages of headers.
+void TestReport::headerAndFooterLeaveRoomForRows()
+{
+    auto entries = query(EntriesSql);
+    QString text = u"[report]\ndataset = d\nfont-size = 40\n[header]\n"_s;
+    for (int line = 0; line < 12; ++line)
+        text += u"left = 第 %1 行\n"_s.arg(line + 1);
+    text += u"[columns]\nRecordUser | 姓名 | 20\n"_s;
+    const ReportTemplate report = ReportTemplate::parse(text, u"Tall.frf"_s);
+    try {
+        ReportLayout::prepare(report, *entries, QDateTime::currentDateTime(), {});
+        QFAIL("a template without room for rows must be refused");
+    } catch (const QirvoError& error) {
+        QVERIFY2(error.message().contains(u"Tall.frf"_s) && error.message().contains(u"占满了整页"_s),
+                 qPrintable(error.message()));
     }
 }
 

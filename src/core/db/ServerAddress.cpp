@@ -24,7 +24,12 @@ ServerAddress ServerAddress::parse(const QString& url)
         written = folder.captured(1) + folder.captured(3);
     }
     const QUrl parsed(written, QUrl::StrictMode);
-    if (!parsed.isValid() || (parsed.scheme() != u"postgresql" && parsed.scheme() != u"postgres"))
+    // Only what libpq reads as meant: "postgresql:qirvo" would be a database nobody typed on this
+    // machine, and port 0 no port at all.
+    static const QRegularExpression schemeAndSlashes(uR"(^postgres(?:ql)?://)"_s,
+                                                     QRegularExpression::CaseInsensitiveOption);
+    if (!parsed.isValid() || !schemeAndSlashes.match(written).hasMatch() ||
+        (parsed.scheme() != u"postgresql" && parsed.scheme() != u"postgres") || parsed.port() == 0)
         throw QirvoError(u"数据库地址“%1”无法识别，应当写成 %2。"_s.arg(url, example));
     if (!parsed.password().isEmpty())
         throw QirvoError(u"数据库地址里不能写密码。请把密码放在 ~/.pgpass 文件或 PGPASSWORD 环境变量中，"
