@@ -42,8 +42,13 @@ ServerAddress ServerAddress::parse(const QString& url)
     if (!socketFolder.isEmpty())
         address.m_host = socketFolder;
     const QUrlQuery query(parsed);
-    if (query.hasQueryItem(u"host"_s))
+    if (query.hasQueryItem(u"host"_s)) {
         address.m_host = query.queryItemValue(u"host"_s, QUrl::FullyDecoded);
+        // The host of the query is a socket folder or a server's name or number, nothing else.
+        static const QRegularExpression hostName(uR"(^(/.*|[A-Za-z0-9._:-]+)$)"_s);
+        if (!hostName.match(address.m_host).hasMatch())
+            throw QirvoError(u"数据库地址“%1”无法识别，应当写成 %2。"_s.arg(url, example));
+    }
     if (address.m_database.isEmpty() || address.m_database.contains(u'/'))
         throw QirvoError(u"数据库地址“%1”没有写明数据库名，应当写成 %2。"_s.arg(url, example));
     return address;

@@ -140,6 +140,8 @@ void TestServerSchema::addressFaultsNamed_data()
     QTest::newRow("no slashes") << u"postgresql:qirvo"_s << u"无法识别"_s;
     QTest::newRow("one slash") << u"postgresql:/qirvo"_s << u"无法识别"_s;
     QTest::newRow("port 0") << u"postgresql://clerk@office:0/factory"_s << u"无法识别"_s;
+    QTest::newRow("a host neither a name nor a folder")
+        << u"postgres://clerk@/factory?host=?run/postgresql"_s << u"无法识别"_s;
     QTest::newRow("a password") << u"postgresql://clerk:secret@office/factory"_s << u"不能写密码"_s;
     QTest::newRow("no database") << u"postgresql://clerk@office/"_s << u"没有写明数据库名"_s;
 }
