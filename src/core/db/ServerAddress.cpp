@@ -48,6 +48,9 @@ ServerAddress ServerAddress::parse(const QString& url)
         static const QRegularExpression hostName(uR"(^(/.*|[A-Za-z0-9._:-]+)$)"_s);
         if (!hostName.match(address.m_host).hasMatch())
             throw QirvoError(u"数据库地址“%1”无法识别，应当写成 %2。"_s.arg(url, example));
+        // A server's name regardless of letter case, as the URL's own host is.
+        if (!address.m_host.startsWith(u'/'))
+            address.m_host = address.m_host.toLower();
     }
     if (address.m_database.isEmpty() || address.m_database.contains(u'/'))
         throw QirvoError(u"数据库地址“%1”没有写明数据库名，应当写成 %2。"_s.arg(url, example));
