@@ -44,13 +44,16 @@ ServerAddress ServerAddress::parse(const QString& url)
     const QUrlQuery query(parsed);
     if (query.hasQueryItem(u"host"_s)) {
         address.m_host = query.queryItemValue(u"host"_s, QUrl::FullyDecoded);
-        // The host of the query is a socket folder or a server's name or number, nothing else.
-        static const QRegularExpression hostName(uR"(^(/.*|[A-Za-z0-9._:-]+)$)"_s);
-        if (!hostName.match(address.m_host).hasMatch())
-            throw QirvoError(u"数据库地址“%1”无法识别，应当写成 %2。"_s.arg(url, example));
-        // A server's name regardless of letter case, as the URL's own host is.
-        if (!address.m_host.startsWith(u'/'))
-            address.m_host = address.m_host.toLower();
+        // The host of the query is a socket folder or a server's name or number, nothing else: a
+        // name as a URL's own host would take it, regardless of letter case, so that the address
+        // written back (url()) names the same server.
+        if (!address.m_host.isEmpty() && !address.m_host.startsWith(u'/')) {
+            QUrl probe;
+            probe.setHost(address.m_host.toLower(), QUrl::StrictMode);
+            if (!probe.isValid() || probe.host() != address.m_host.toLower())
+                throw QirvoError(u"数据库地址“%1”无法识别，应当写成 %2。"_s.arg(url, example));
+            address.m_host = probe.host();
+        }
     }
     if (address.m_database.isEmpty() || address.m_database.contains(u'/'))
         throw QirvoError(u"数据库地址“%1”没有写明数据库名，应当写成 %2。"_s.arg(url, example));
