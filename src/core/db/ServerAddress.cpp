@@ -9,9 +9,35 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString Example = QStringLiteral("postgresql://用户名@服务器:端口/数据库名");
+
+[[noreturn]] void refuseUnknown(const QString& url)
+{
+    throw QirvoError(u"数据库地址“%1”无法识别，应当写成 %2。"_s.arg(url, Example));
+}
+
+} // namespace
+
 ServerAddress ServerAddress::parse(const QString& url)
 {
-    const QString example = u"postgresql://用户名@服务器:端口/数据库名"_s;
+    const ServerAddress address = read(url);
+    // An address that does not read back as the same database (a folder or name with characters no
+    // address keeps) would lead the program to a server nobody typed.
+    try {
+        const ServerAddress again = read(address.url());
+        if (again.shown() == address.shown() && again.user() == address.user() &&
+            again.databaseName() == address.databaseName())
+            return address;
+    } catch (const QirvoError&) {
+        // Refused below, in the words of the address as typed.
+    }
+    refuseUnknown(url);
+}
+
+ServerAddress ServerAddress::read(const QString& url)
+{
     // libpq also takes a socket folder percent-encoded in the host's place
     // (postgresql://clerk@%2Frun%2Fpostgresql/factory), which is no host name to a URL.
     static const QRegularExpression encodedFolder(
@@ -30,10 +56,10 @@ ServerAddress ServerAddress::parse(const QString& url)
                                                      QRegularExpression::CaseInsensitiveOption);
     if (!parsed.isValid() || !schemeAndSlashes.match(written).hasMatch() ||
         (parsed.scheme() != u"postgresql" && parsed.scheme() != u"postgres") || parsed.port() == 0)
-        throw QirvoError(u"数据库地址“%1”无法识别，应当写成 %2。"_s.arg(url, example));
+        refuseUnknown(url);
     if (!parsed.password().isEmpty())
         throw QirvoError(u"数据库地址里不能写密码。请把密码放在 ~/.pgpass 文件或 PGPASSWORD 环境变量中，"
-                         u"地址写成 %1。"_s.arg(example));
+                         u"地址写成 %1。"_s.arg(Example));
     ServerAddress address;
     address.m_user = parsed.userName();
     address.m_host = parsed.host();
@@ -51,12 +77,12 @@ ServerAddress ServerAddress::parse(const QString& url)
             QUrl probe;
             probe.setHost(address.m_host.toLower(), QUrl::StrictMode);
             if (!probe.isValid() || probe.host() != address.m_host.toLower())
-                throw QirvoError(u"数据库地址“%1”无法识别，应当写成 %2。"_s.arg(url, example));
+                refuseUnknown(url);
             address.m_host = probe.host();
         }
     }
     if (address.m_database.isEmpty() || address.m_database.contains(u'/'))
-        throw QirvoError(u"数据库地址“%1”没有写明数据库名，应当写成 %2。"_s.arg(url, example));
+        throw QirvoError(u"数据库地址“%1”没有写明数据库名，应当写成 %2。"_s.arg(url, Example));
     return address;
 }
 

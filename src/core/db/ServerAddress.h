@@ -34,6 +34,9 @@ public:
     QString url() const;
 
 private:
+    // parse() without the check that the address reads back as written.
+    static ServerAddress read(const QString& url);
+
     QString m_user;
     QString m_password;
     QString m_host;
