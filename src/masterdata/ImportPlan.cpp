@@ -1,10 +1,15 @@
 #include "ImportPlan.h"
 
+#include "Connection.h"
+#include "DatabaseErrors.h"
 #include "QirvoError.h"
 #include "Query.h"
+#include "ShareDM.h"
 #include "ShareDMUnit.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -60,17 +65,16 @@ SheetColumns::SheetColumns(const QList<SheetRow>& rows, const QList<std::pair<QS
             return;
         }
     }
-    for (const auto& [field, names] : titles)
+    QString requiredTitle;
+    QStringList firstTitles;
+    for (const auto& [field, names] : titles) {
+        firstTitles << names.first();
         if (field == requiredField)
-            throw QirvoError(u"文件的前 %1 行中找不到标题“%2”，无法知道哪一列是什么，没有导入任何内容。\n"
-                             u"请在第一行写上各列的标题，例如：%3。"_s.arg(TitleRowsLookedAt)
-                                 .arg(names.first(), [&titles] {
-                                     QStringList first;
-                                     for (const auto& [unused, names] : titles)
-                                         first << names.first();
-                                     return first.join(u"、"_s);
-                                 }()));
-    throw QirvoError(u"导入的列中没有 %1。"_s.arg(requiredField));
+            requiredTitle = names.first();
+    }
+    throw QirvoError(u"文件的前 %1 行中找不到标题“%2”，无法知道哪一列是什么，没有导入任何内容。\n"
+                     u"请在第一行写上各列的标题，例如：%3。"_s.arg(TitleRowsLookedAt)
+                         .arg(requiredTitle, firstTitles.join(u"、"_s)));
 }
 
 QString SheetColumns::cellAt(const SheetRow& row, int column)
@@ -116,6 +120,17 @@ std::optional<QDate> ImportDate(const QString& text)
             return QDate(1899, 12, 30).addDays(days);
     }
     return std::nullopt;
+}
+
+QSqlQuery& RunImportStatement(const QString& sql, const QVariantList& values, const QString& failure)
+{
+    Connection& connection = ShareDM->ADOConnection1;
+    QSqlQuery& statement = connection.execKept(connection.dialect().translate(sql), values);
+    if (const QSqlError error = statement.lastError(); error.isValid()) {
+        statement.finish();
+        ThrowDatabaseError(failure, error);
+    }
+    return statement;
 }
 
 QString UnstorableText(const QString& title, const QString& text)

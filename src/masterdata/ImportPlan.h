@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class QSqlQuery;
 #include <optional>
 
 // What an import does with one row of the file.
@@ -61,5 +63,8 @@ private:
 std::optional<double> ImportNumber(const QString& text);
 // A day in a cell: 2026-03-01, 2026/3/1, 2026.03.01, 2026年3月1日, or a spreadsheet's day number.
 std::optional<QDate> ImportDate(const QString& text);
+// The statement, in the file's words, kept prepared on the program's connection; read its rows and
+// finish() it. Throws QirvoError with failure and the cause when the database refuses it.
+QSqlQuery& RunImportStatement(const QString& sql, const QVariantList& values, const QString& failure);
 // Why a text cannot be stored as typed (too long, control characters); empty when it can.
 QString UnstorableText(const QString& title, const QString& text);

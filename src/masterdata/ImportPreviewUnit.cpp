@@ -115,11 +115,12 @@ TImportPreviewfrm::TImportPreviewfrm(const QString& subject, Planner planner, QW
     layout->addLayout(buttons);
 
     connect(cbxExisting, &QComboBox::currentIndexChanged, this,
-            [this] { runHandler(this, [this] { refresh(); }); });
-    connect(chkGoodOnly, &QCheckBox::toggled, this, [this] { runHandler(this, [this] { refresh(); }); });
+            [this] { runHandler(this, [this] { replan(); }); });
+    // Choosing the good rows changes what may be written, not the plan.
+    connect(chkGoodOnly, &QCheckBox::toggled, this, [this] { runHandler(this, [this] { showCounts(); }); });
     connect(btnImport, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    refresh();
+    replan();
 }
 
 WhenExisting TImportPreviewfrm::existing() const
@@ -127,29 +128,33 @@ WhenExisting TImportPreviewfrm::existing() const
     return cbxExisting->currentIndex() == 1 ? WhenExisting::Update : WhenExisting::Skip;
 }
 
-void TImportPreviewfrm::refresh()
+void TImportPreviewfrm::replan()
 {
     QList<PlannedRow> rows = m_planner(existing());
-    int added = 0;
-    int existingRows = 0;
-    int refused = 0;
+    m_added = m_existing = m_refused = 0;
     for (const PlannedRow& row : std::as_const(rows)) {
-        added += row.action == ImportAction::Add ? 1 : 0;
-        existingRows += row.action == ImportAction::Skip || row.action == ImportAction::Update ? 1 : 0;
-        refused += row.action == ImportAction::Refused ? 1 : 0;
+        m_added += row.action == ImportAction::Add ? 1 : 0;
+        m_existing += row.action == ImportAction::Skip || row.action == ImportAction::Update ? 1 : 0;
+        m_refused += row.action == ImportAction::Refused ? 1 : 0;
     }
+    m_model->setRows(std::move(rows));
+    showCounts();
+}
+
+void TImportPreviewfrm::showCounts()
+{
     const bool updating = existing() == WhenExisting::Update;
-    QString summary = u"文件中共 %1 个%2：新增 %3 个，已存在 %4 个（%5），有误 %6 个。"_s.arg(rows.size())
-                          .arg(m_subject)
-                          .arg(added)
-                          .arg(existingRows)
-                          .arg(updating ? u"更新"_s : u"跳过"_s)
-                          .arg(refused);
-    if (refused > 0 && !chkGoodOnly->isChecked())
+    QString summary =
+        u"文件中共 %1 个%2：新增 %3 个，已存在 %4 个（%5），有误 %6 个。"_s.arg(m_model->rowCount())
+            .arg(m_subject)
+            .arg(m_added)
+            .arg(m_existing)
+            .arg(updating ? u"更新"_s : u"跳过"_s)
+            .arg(m_refused);
+    if (m_refused > 0 && !chkGoodOnly->isChecked())
         summary += u"\n有误的行以红字列出，原因见右列。请改正文件后重新导入，或勾选“只导入无误的行”。"_s;
     lblSummary->setText(summary);
-    chkGoodOnly->setEnabled(refused > 0);
-    const int written = added + (updating ? existingRows : 0);
-    btnImport->setEnabled(written > 0 && (refused == 0 || chkGoodOnly->isChecked()));
-    m_model->setRows(std::move(rows));
+    chkGoodOnly->setEnabled(m_refused > 0);
+    const int written = m_added + (updating ? m_existing : 0);
+    btnImport->setEnabled(written > 0 && (m_refused == 0 || chkGoodOnly->isChecked()));
 }

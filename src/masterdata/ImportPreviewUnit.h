@@ -35,9 +35,15 @@ public:
     QPushButton* btnCancel;
 
 private:
-    void refresh();
+    // The plan anew, for the choice of what happens to rows already there.
+    void replan();
+    // The counts and what the buttons allow, for the plan and the choice of the good rows.
+    void showCounts();
 
     QString m_subject;
     Planner m_planner;
     PlanModel* m_model;
+    int m_added = 0;
+    int m_existing = 0;
+    int m_refused = 0;
 };

@@ -1,7 +1,6 @@
 #include "RosterImport.h"
 
 #include "Connection.h"
-#include "DatabaseErrors.h"
 #include "QirvoError.h"
 #include "ShareDM.h"
 #include "ShareDMUnit.h"
@@ -161,12 +160,8 @@ std::optional<int> RosterImport::write(WhenExisting existing, const ImportProgre
             updated << &m_workers[i];
     }
     const int total = int(added.size() + updated.size());
-    Connection& store = connection();
-    const SqlDialect& dialect = store.dialect();
-    Transaction transaction(store);
-    QStringList names;
-    for (const QString& column : m_columns)
-        names << column;
+    const QString failure = u"导入员工失败，没有导入任何员工"_s;
+    Transaction transaction(connection());
     const QString marks = u"("_s + QStringList(m_columns.size(), u"?"_s).join(u',') + u')';
     // Many rows a statement: a large roster is written in a few hundred trips, not one per worker.
     constexpr qsizetype RowsAStatement = 200;
@@ -178,13 +173,10 @@ std::optional<int> RosterImport::write(WhenExisting existing, const ImportProgre
         QVariantList values;
         for (qsizetype i = start; i < start + count; ++i)
             values += added[i]->values;
-        QSqlQuery& insert = store.execKept(dialect.translate(u"insert into [User] (%1) values %2"_s.arg(
-                                               names.join(u','), QStringList(count, marks).join(u','))),
-                                           values);
-        const QSqlError failure = insert.lastError();
-        insert.finish();
-        if (failure.isValid())
-            ThrowDatabaseError(u"导入员工失败，没有导入任何员工"_s, failure);
+        RunImportStatement(u"insert into [User] (%1) values %2"_s.arg(m_columns.join(u','),
+                                                                      QStringList(count, marks).join(u',')),
+                           values, failure)
+            .finish();
         done += int(count);
     }
     QStringList assignments;
@@ -195,13 +187,9 @@ std::optional<int> RosterImport::write(WhenExisting existing, const ImportProgre
             return std::nullopt;
         if (assignments.isEmpty())
             break;
-        QSqlQuery& update = store.execKept(
-            dialect.translate(u"update [User] set %1 where UserName=?"_s.arg(assignments.join(u','))),
-            worker->values.mid(1) + QVariantList{worker->name});
-        const QSqlError failure = update.lastError();
-        update.finish();
-        if (failure.isValid())
-            ThrowDatabaseError(u"导入员工失败，没有导入任何员工"_s, failure);
+        RunImportStatement(u"update [User] set %1 where UserName=?"_s.arg(assignments.join(u',')),
+                           worker->values.mid(1) + QVariantList{worker->name}, failure)
+            .finish();
         ++done;
     }
     transaction.commit();

@@ -1,7 +1,6 @@
 #include "WorkTypeImport.h"
 
 #include "Connection.h"
-#include "DatabaseErrors.h"
 #include "QirvoError.h"
 #include "ShareDM.h"
 #include "ShareDMUnit.h"
@@ -35,13 +34,7 @@ QHash<QString, int> storedSerials()
 
 QSqlQuery& run(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery& statement = connection().execKept(connection().dialect().translate(sql), values);
-    if (statement.lastError().isValid()) {
-        const QSqlError failure = statement.lastError();
-        statement.finish();
-        ThrowDatabaseError(u"导入工种失败，没有导入任何工种"_s, failure);
-    }
-    return statement;
+    return RunImportStatement(sql, values, u"导入工种失败，没有导入任何工种"_s);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DatabaseErrors.h"
 #include "QirvoError.h"
+#include "SqlValues.h"
 #include "SqliteHandle.h"
 
 #include <QRegularExpression>
@@ -198,11 +199,6 @@ private:
     QSqlQuery& m_rows;
 };
 
-QVariant fromSql(const QVariant& value)
-{
-    return value.isNull() ? QVariant() : value;
-}
-
 // The file's passes step the library directly: a million keys through QVariant cost more than
 // reading them, and a page's values are made once, not once by the driver and again here.
 class FilePass
@@ -386,7 +382,7 @@ std::unique_ptr<RowWindow> RowWindow::open(Connection& connection, const QString
             if (withValues) {
                 QVector<QVariant> row(columns - valuesFrom);
                 for (int i = 0; i < row.size(); ++i)
-                    row[i] = fromSql(first->value(valuesFrom + i));
+                    row[i] = FromSqlValue(first->value(valuesFrom + i));
                 values << row;
             }
         }
@@ -618,7 +614,7 @@ void RowWindow::fetchPage(int page) const
         while (rows->next())
             if (QVector<QVariant>* row = rowOf(rows->value(0).toLongLong()))
                 for (int i = 0; i < m_fields.size(); ++i)
-                    (*row)[i] = fromSql(rows->value(i + 1));
+                    (*row)[i] = FromSqlValue(rows->value(i + 1));
         if (rows->lastError().isValid())
             ThrowDatabaseError(u"数据库查询失败"_s, rows->lastError());
     } else {
